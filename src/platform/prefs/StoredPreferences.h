@@ -1,0 +1,76 @@
+#pragma once
+// The game's key-value store of 32-bit integers: served from memory, saved to a
+// SQLite file in batched transactions so per-frame writes cost nothing on disk.
+// Not thread-safe: use each instance from the main thread only.
+
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+namespace skid {
+
+class StoredPreferences {
+public:
+    // Memory only: changes are tracked as in a stored one, and Flush just forgets them.
+    StoredPreferences();
+    // Opens or creates the database; an unreadable one is moved aside, never lost.
+    explicit StoredPreferences(std::filesystem::path file);
+    ~StoredPreferences();
+    StoredPreferences(const StoredPreferences&) = delete;
+    StoredPreferences& operator=(const StoredPreferences&) = delete;
+
+    std::int32_t ReadInt(std::string_view key, std::int32_t fallback = 0) const;
+    void WriteInt(std::string_view key, std::int32_t value);
+    void RemoveKey(std::string_view key);
+    void RemoveAll();
+    bool HasKey(std::string_view key) const;
+    std::vector<std::pair<std::string, std::int32_t>> Entries() const;
+
+    // Commits every pending change in one transaction; on failure logs an error and keeps them pending.
+    bool Flush();
+    // Flushes at most once per second of the caller's clock, and only when something changed.
+    void FlushIfDue(double realSeconds);
+    bool HasPendingChanges() const;
+
+    const std::filesystem::path& File() const;
+    // $XDG_DATA_HOME/skidline/preferences.sqlite3, else under $HOME/.local/share; creates the folder.
+    static std::filesystem::path DefaultFile();
+
+private:
+    struct KeyHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view key) const noexcept { return std::hash<std::string_view>{}(key); }
+    };
+    // A removed key stays as an absent, dirty slot until the flush deletes its row.
+    struct Slot {
+        std::int32_t value;
+        bool present;
+        bool dirty;
+    };
+    using SlotMap = std::unordered_map<std::string, Slot, KeyHash, std::equal_to<>>;
+    struct Database;
+    enum class OpenOutcome { Opened, InUse, Unreadable };
+
+    OpenOutcome TryOpen(std::string& reason);
+    void MarkDirty(Slot& slot);
+    void ForgetPending();
+
+    std::filesystem::path file_;
+    SlotMap slots_;
+    std::size_t dirtyCount_ = 0;
+    bool removedAll_ = false;
+    // Rows the load skipped are only in the file, so RemoveAll must still reach them.
+    bool hasSkippedRows_ = false;
+    bool flushedByClock_ = false;
+    double lastClockFlush_ = 0.0;
+    std::unique_ptr<Database> db_;
+};
+
+}  // namespace skid
