@@ -106,8 +106,20 @@ SceneObject& World::Adopt(std::unique_ptr<SceneObject> root) {
     return ref;
 }
 
-void World::JoinTree(SceneObject& top) {
-    // First link the whole tree, so that creation calls see every object and its activity.
+void World::Adopt(std::vector<std::unique_ptr<SceneObject>> roots) {
+    std::vector<SceneObject*> tops;
+    for (auto& root : roots) {
+        assert(!root->world_ && !root->parent_ && "adopt takes detached top-level trees");
+        tops.push_back(root.get());
+        roots_.push_back(std::move(root));
+    }
+    JoinTrees(tops);
+}
+
+void World::JoinTree(SceneObject& top) { JoinTrees({&top}); }
+
+void World::JoinTrees(const std::vector<SceneObject*>& tops) {
+    // First link every tree, so that creation calls see every object and its activity.
     std::vector<SceneObject*> order;
     std::function<void(SceneObject&, bool)> link = [&](SceneObject& o, bool parentActive) {
         o.world_ = this;
@@ -116,18 +128,31 @@ void World::JoinTree(SceneObject& top) {
         order.push_back(&o);
         for (auto& child : o.children_) link(*child, o.activeInHierarchy_);
     };
-    link(top, top.parent_ ? top.parent_->activeInHierarchy_ : true);
+    for (SceneObject* top : tops) link(*top, top->parent_ ? top->parent_->activeInHierarchy_ : true);
+    // Index everything before the first creation call, so that it can find its partners.
+    std::vector<Ref<Component>> added;
     for (SceneObject* o : order)
-        for (std::size_t i = 0; i < o->components_.size(); ++i) RegisterComponent(*o->components_[i]);
+        for (auto& c : o->components_) added.emplace_back(c.get());
+    for (auto& c : added) Index(*c);
+    for (auto& c : added)
+        if (c) Wake(*c);  // an earlier creation call may have removed it
 }
 
 void World::RegisterComponent(Component& c) {
+    Index(c);
+    Wake(c);
+}
+
+void World::Index(Component& c) {
     allComponents_.push_back(&c);
     for (auto& [type, bucket] : buckets_)
         if (bucket.matches(&c)) bucket.members.push_back(&c);
     if (c.calls_.update) updateCalls_.push_back(&c);
     if (c.calls_.lateUpdate) lateUpdateCalls_.push_back(&c);
     pendingStarts_.push_back(&c);
+}
+
+void World::Wake(Component& c) {
     c.awake_ = true;
     c.Awake();
     if (c.isActiveAndEnabled() && !c.enableCalled_) {

@@ -47,6 +47,8 @@ public:
     SceneObject& CreateObject(std::string name);
     // Takes in an object tree built apart; creation calls run for all of it, parents first.
     SceneObject& Adopt(std::unique_ptr<SceneObject> root);
+    // Several trees at once, as a scene brings them: every object is in the world before the first creation call.
+    void Adopt(std::vector<std::unique_ptr<SceneObject>> roots);
     SceneObject& Instantiate(const ObjectTemplate& source, Vector3 position, Quaternion rotation);
     // Removal at the end of this frame, or at once.
     void Destroy(SceneObject& object);
@@ -109,6 +111,7 @@ public:
     // --- used by SceneObject
     void RegisterComponent(Component& component);
     void JoinTree(SceneObject& object);  // a tree just linked under an object of this world
+    void JoinTrees(const std::vector<SceneObject*>& tops);
     void RefreshRunnable(Component& c);
     void ObjectActivityChanged(SceneObject& object, bool active);
     void TagChanged(SceneObject& object, const std::string& oldTag);
@@ -133,6 +136,8 @@ private:
     }
     void FillBucket(TypeBucket& bucket, bool (*matches)(const Component*));
 
+    void Index(Component& c);
+    void Wake(Component& c);
     void RunStarts();
     void RunUpdates();
     void RunLateUpdates();

@@ -68,6 +68,8 @@ struct ComponentType {
 };
 
 namespace reflect {
+std::string ComponentTypeName(const std::type_info& type);  // "DriftManager", for messages
+
 template <class T> struct IsRef : std::false_type {};
 template <class T> struct IsRef<Ref<T>> : std::true_type { using Target = T; };
 template <class T> struct IsVector : std::false_type {};
@@ -106,6 +108,7 @@ FieldType TypeOf() {
         using T = typename IsRef<M>::Target;
         static_assert(std::is_base_of_v<Component, T>, "a reference field points at a scene object or a component");
         t.kind = FieldKind::ComponentRef;
+        t.targetName = ComponentTypeName(typeid(T));
         t.matches = [](const Component* c) { return dynamic_cast<const T*>(c) != nullptr; };
         t.assignComponent = [](void* field, Component* c) { *static_cast<M*>(field) = Ref<T>(dynamic_cast<T*>(c)); };
     } else if constexpr (std::is_same_v<M, std::shared_ptr<const ObjectTemplate>>) t.kind = FieldKind::Template;

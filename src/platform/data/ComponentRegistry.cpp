@@ -1,0 +1,41 @@
+#include "platform/data/ComponentRegistry.h"
+
+#include <cxxabi.h>
+
+#include <cstdlib>
+
+namespace skid {
+
+std::string reflect::ComponentTypeName(const std::type_info& type) {
+    int status = 0;
+    char* name = abi::__cxa_demangle(type.name(), nullptr, nullptr, &status);
+    std::string out = status == 0 ? name : type.name();
+    std::free(name);
+    const std::string prefix = "skid::";
+    return out.rfind(prefix, 0) == 0 ? out.substr(prefix.size()) : out;
+}
+
+
+const FieldInfo* ComponentType::FindField(std::string_view field) const {
+    for (const FieldInfo& f : fields)
+        if (f.name == field) return &f;
+    return nullptr;
+}
+
+const OpInfo* ComponentType::FindOp(std::string_view op) const {
+    for (const OpInfo& o : ops)
+        if (o.name == op) return &o;
+    return nullptr;
+}
+
+const ComponentType* ComponentRegistry::Find(std::string_view name) const {
+    auto it = types_.find(name);
+    return it == types_.end() ? nullptr : it->second.get();
+}
+
+std::shared_ptr<void> AssetCatalog::Find(std::type_index type, const std::string& name) const {
+    auto it = assets_.find({type, name});
+    return it == assets_.end() ? nullptr : it->second;
+}
+
+}  // namespace skid

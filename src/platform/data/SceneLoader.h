@@ -1,0 +1,43 @@
+#pragma once
+// Reads scene and template files into object trees, through the component registry.
+//
+// A file that does not parse, names an unknown component, field, operation or reference, or
+// gives a value of the wrong type is refused whole, with one message naming the file, the
+// object path, the component and the field.
+
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/core/Scene.h"
+#include "platform/data/ComponentRegistry.h"
+
+namespace skid {
+
+class SceneLoader : public SceneSource {
+public:
+    SceneLoader(const ComponentRegistry& registry, const AssetCatalog& assets, std::filesystem::path assetsRoot);
+    ~SceneLoader() override;
+
+    std::unique_ptr<PreparedScene> Prepare(const SceneEntry& entry, std::string& error) override;
+    // The same from text in memory; `fileName` is what messages call it.
+    std::unique_ptr<PreparedScene> PrepareText(std::string_view fileName, std::string_view text, std::string& error);
+    // A template file, read once and kept; null with `error` set when it is refused.
+    std::shared_ptr<const ObjectTemplate> LoadTemplate(const std::string& file, std::string& error);
+    // assets/scenes/list.json: [{"index": 0, "name": "menu", "file": "scenes/menu.json"}, ...]
+    bool ReadSceneList(const std::string& file, std::vector<SceneEntry>& scenes, std::string& error) const;
+
+    const std::filesystem::path& assetsRoot() const { return root_; }
+
+private:
+    friend class SceneBuilder;
+    const ComponentRegistry& registry_;
+    const AssetCatalog& assets_;
+    std::filesystem::path root_;
+    std::map<std::string, std::shared_ptr<const ObjectTemplate>> templates_;
+};
+
+}  // namespace skid
