@@ -11,10 +11,9 @@ std::string reflect::ComponentTypeName(const std::type_info& type) {
     char* name = abi::__cxa_demangle(type.name(), nullptr, nullptr, &status);
     std::string out = status == 0 ? name : type.name();
     std::free(name);
-    const std::string prefix = "skid::";
-    return out.rfind(prefix, 0) == 0 ? out.substr(prefix.size()) : out;
+    std::size_t colons = out.rfind("::");
+    return colons == std::string::npos ? out : out.substr(colons + 2);
 }
-
 
 const FieldInfo* ComponentType::FindField(std::string_view field) const {
     for (const FieldInfo& f : fields)

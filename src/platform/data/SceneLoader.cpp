@@ -403,7 +403,7 @@ void SceneBuilder::ResolveBinding(const PendingBinding& b) {
     b.event->Add([ref, kind, call, fixed, label](const OpArg& value) {
         if (!ref) return;  // its object is gone
         static constexpr std::size_t alternative[] = {0, 1, 2, 3, 4};
-        const OpArg& arg = fixed.index() != 0 ? fixed : value;
+        const OpArg& arg = kind == OpArgKind::None ? OpArg{} : fixed.index() != 0 ? fixed : value;
         if (arg.index() != alternative[static_cast<int>(kind)]) {
             Log::Error("binding " + label + " called without the argument it takes");
             return;

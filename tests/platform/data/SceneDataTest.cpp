@@ -1,0 +1,186 @@
+#include <gtest/gtest.h>
+
+#include "platform/core/World.h"
+#include "platform/data/SceneLoader.h"
+
+namespace skid {
+namespace {
+
+enum class Mode { Calm, Wild };
+
+// A component with one field of every kind scene data can give.
+class Gauge : public Component {
+public:
+    std::string label;
+    bool lit = false;
+    int count = 0;
+    float weight = 0;
+    Mode mode = Mode::Calm;
+    Vector3 offset;
+    Color tint;
+    Ref<SceneObject> target;
+    Ref<Gauge> partner;
+    std::vector<int> steps;
+    std::shared_ptr<const ObjectTemplate> spawn;
+    UIEvent onPress;
+
+    int scale = -1;
+    int picked = -1;
+    int pressed = 0;
+    void SetScale(int s) { scale = s; }
+    void Pick(int i) { picked = i; }
+    void Press() { ++pressed; }
+};
+
+struct SceneDataTest : ::testing::Test {
+    ComponentRegistry registry;
+    AssetCatalog assets;
+    SceneLoader loader{registry, assets, "tests/platform/data/fixtures"};
+    World world;
+
+    void SetUp() override {
+        registry.Register<Gauge>("Gauge")
+            .Field("label", &Gauge::label)
+            .Field("lit", &Gauge::lit)
+            .Field("count", &Gauge::count)
+            .Field("weight", &Gauge::weight)
+            .Field("mode", &Gauge::mode, {"Calm", "Wild"})
+            .Field("offset", &Gauge::offset)
+            .Field("tint", &Gauge::tint)
+            .Field("target", &Gauge::target)
+            .Field("partner", &Gauge::partner)
+            .Field("steps", &Gauge::steps)
+            .Field("spawn", &Gauge::spawn)
+            .Field("onPress", &Gauge::onPress)
+            .Op("SetScale", &Gauge::SetScale)
+            .Op("Pick", &Gauge::Pick)
+            .Op("Press", &Gauge::Press);
+    }
+
+    // Builds the scene into the world; empty on success, else the refusal.
+    std::string Load(const std::string& text) {
+        std::string error;
+        auto prepared = loader.PrepareText("test.json", text, error);
+        if (prepared) prepared->Build(world);
+        return error;
+    }
+};
+
+TEST_F(SceneDataTest, FieldsReferencesAndBindingsAreBuilt) {
+    ASSERT_EQ(Load(R"({ "name": "t", "objects": [
+        { "name": "Hud", "children": [ { "name": "Score", "tag": "Ui", "layer": 5, "position": [1, 2, 3],
+            "components": [ { "type": "Gauge", "label": "score", "lit": true, "count": -7, "weight": 2.5,
+                "mode": "Wild", "offset": [1, 0, 0], "tint": [1, 0.5, 0], "target": { "ref": "Hud" },
+                "partner": { "ref": "Logic" }, "steps": [1, 2, 3], "spawn": "templates/lamp.json",
+                "onPress": [ { "object": "Logic", "component": "Gauge", "op": "SetScale", "arg": 0 },
+                             { "object": "Logic", "component": "Gauge", "op": "Press" },
+                             { "object": "Logic", "component": "Gauge", "op": "Pick" } ] } ] } ] },
+        { "name": "Logic", "active": false, "components": [ { "type": "Gauge", "enabled": false } ] } ] })"),
+              "");
+    SceneObject* score = world.Find("Hud/Score");
+    ASSERT_TRUE(score);
+    EXPECT_EQ(score->tag(), "Ui");
+    EXPECT_EQ(score->layer(), 5);
+    EXPECT_EQ(score->node().position(), (Vector3{1, 2, 3}));
+    auto* g = score->GetComponent<Gauge>();
+    EXPECT_EQ(g->label, "score");
+    EXPECT_TRUE(g->lit);
+    EXPECT_EQ(g->count, -7);
+    EXPECT_EQ(g->weight, 2.5f);
+    EXPECT_EQ(g->mode, Mode::Wild);
+    EXPECT_EQ(g->tint, (Color{1, 0.5f, 0, 1}));
+    EXPECT_EQ(g->target.get(), world.Find("Hud"));
+    EXPECT_EQ(g->steps, (std::vector<int>{1, 2, 3}));
+    ASSERT_TRUE(g->spawn);
+    EXPECT_EQ(g->spawn->Name(), "lamp");
+
+    Gauge* logic = world.Find("Logic")->GetComponent<Gauge>();
+    EXPECT_EQ(g->partner.get(), logic);
+    EXPECT_FALSE(logic->enabled());
+    EXPECT_FALSE(world.Find("Logic")->activeSelf());
+
+    g->onPress.Invoke(OpArg{4});  // a drop-down passes its index to operations bound without an argument
+    EXPECT_EQ(logic->scale, 0);
+    EXPECT_EQ(logic->pressed, 1);
+    EXPECT_EQ(logic->picked, 4);
+}
+
+TEST_F(SceneDataTest, TemplatesCopyAtAPoseWithTheirOwnReferences) {
+    ASSERT_EQ(Load(R"({ "name": "t", "objects": [
+        { "name": "Spawner", "components": [ { "type": "Gauge", "spawn": "templates/lamp.json" } ] },
+        { "name": "Placed", "template": "templates/lamp.json", "position": [5, 0, 0],
+          "components": [ { "type": "Gauge", "label": "extra", "partner": { "ref": "Placed/Bulb" } } ] } ] })"),
+              "");
+    SceneObject* placed = world.Find("Placed");
+    ASSERT_TRUE(placed);
+    EXPECT_EQ(placed->tag(), "Light");
+    EXPECT_EQ(placed->components().size(), 2u);
+    EXPECT_EQ(world.Find("Placed/Bulb")->node().position(), (Vector3{5, 2, 0}));
+    EXPECT_EQ(static_cast<Gauge*>(placed->components()[1].get())->partner.get(),
+              world.Find("Placed/Bulb")->GetComponent<Gauge>());
+
+    auto& spawn = *world.Find("Spawner")->GetComponent<Gauge>()->spawn;
+    SceneObject& a = world.Instantiate(spawn, {10, 0, 0}, Quaternion::Identity());
+    SceneObject& b = world.Instantiate(spawn, {0, 0, 10}, Quaternion::Euler({0, 90, 0}));
+    EXPECT_EQ(a.GetComponent<Gauge>()->partner.get(), a.Child(0)->GetComponent<Gauge>());
+    EXPECT_EQ(b.GetComponent<Gauge>()->partner.get(), b.Child(0)->GetComponent<Gauge>());
+    EXPECT_EQ(b.node().position(), (Vector3{0, 0, 10}));
+    EXPECT_NEAR(b.Child(0)->node().position().y, 2, 1e-5);
+}
+
+// Every kind of fault refuses the whole file with one message that says where and what.
+TEST_F(SceneDataTest, FaultsRefuseTheWholeFileWithOneMessage) {
+    struct Case {
+        const char* what;
+        const char* text;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"not JSON", R"({ "name": "t", "objects": [ )",
+         "scene file 'test.json': not valid JSON: [json.exception.parse_error.101] parse error at line 1, column 29: "
+         "syntax error while parsing value - unexpected end of input; expected '[', '{', or a literal"},
+        {"unknown component", R"({ "objects": [ { "name": "A", "children": [ { "name": "B", "components": [ { "type": "Nope" } ] } ] } ] })",
+         "scene file 'test.json': object 'A/B', component 'Nope': unknown component type"},
+        {"unknown field", R"({ "objects": [ { "name": "A", "components": [ { "type": "Gauge", "colour": [1, 1, 1] } ] } ] })",
+         "scene file 'test.json': object 'A', component 'Gauge', field 'colour': unknown field"},
+        {"wrong type", R"({ "objects": [ { "name": "A", "components": [ { "type": "Gauge", "count": 2.5 } ] } ] })",
+         "scene file 'test.json': object 'A', component 'Gauge', field 'count': expected a whole number, got 2.5"},
+        {"wrong type in a list", R"({ "objects": [ { "name": "A", "components": [ { "type": "Gauge", "steps": [1, "x"] } ] } ] })",
+         "scene file 'test.json': object 'A', component 'Gauge', field 'steps[1]': expected a whole number, got \"x\""},
+        {"unknown enum value", R"({ "objects": [ { "name": "A", "components": [ { "type": "Gauge", "mode": "Mad" } ] } ] })",
+         "scene file 'test.json': object 'A', component 'Gauge', field 'mode': unknown value \"Mad\" (one of: Calm, Wild)"},
+        {"unknown reference", R"({ "objects": [ { "name": "A", "components": [ { "type": "Gauge", "target": { "ref": "Hud/X" } } ] } ] })",
+         "scene file 'test.json': object 'A', component 'Gauge', field 'target': no object at 'Hud/X'"},
+        {"reference without the component", R"({ "objects": [ { "name": "A", "components": [ { "type": "Gauge", "partner": { "ref": "B" } } ] }, { "name": "B" } ] })",
+         "scene file 'test.json': object 'A', component 'Gauge', field 'partner': object 'B' has no Gauge"},
+        {"unknown operation", R"({ "objects": [ { "name": "A", "components": [ { "type": "Gauge", "onPress": [ { "object": "A", "component": "Gauge", "op": "Explode" } ] } ] } ] })",
+         "scene file 'test.json': object 'A', component 'Gauge', field 'onPress': unknown operation 'Gauge.Explode'"},
+        {"argument of the wrong type", R"({ "objects": [ { "name": "A", "components": [ { "type": "Gauge", "onPress": [ { "object": "A", "component": "Gauge", "op": "SetScale", "arg": "fast" } ] } ] } ] })",
+         "scene file 'test.json': object 'A', component 'Gauge', field 'onPress': argument \"fast\" does not fit 'Gauge.SetScale'"},
+        {"unknown asset or template", R"({ "objects": [ { "name": "A", "components": [ { "type": "Gauge", "spawn": "templates/none.json" } ] } ] })",
+         "scene file 'test.json': object 'A', component 'Gauge', field 'spawn': template 'templates/none.json' refused: "
+         "scene file 'templates/none.json': cannot be read (tests/platform/data/fixtures/templates/none.json)"},
+        {"a bad template", R"({ "objects": [ { "name": "A", "template": "templates/broken.json" } ] })",
+         "scene file 'test.json': object 'A': template 'templates/broken.json' refused: scene file "
+         "'templates/broken.json': object 'B', component 'Gauge', field 'weight': expected a number, got \"heavy\""},
+        {"unknown object key", R"({ "objects": [ { "name": "A", "colour": 1 } ] })",
+         "scene file 'test.json': object 'A': unknown key 'colour'"},
+    };
+    world.CreateObject("Before");
+    for (const Case& c : cases) {
+        EXPECT_EQ(Load(c.text), c.message) << c.what;
+        EXPECT_EQ(world.roots().size(), 1u) << c.what << ": nothing of a refused file is built";
+    }
+}
+
+TEST_F(SceneDataTest, SceneListIsRead) {
+    std::vector<SceneEntry> scenes;
+    std::string error;
+    SceneLoader real(registry, assets, "assets");
+    ASSERT_TRUE(real.ReadSceneList("scenes/list.json", scenes, error)) << error;
+    ASSERT_FALSE(scenes.empty());
+    EXPECT_EQ(scenes[0].index, 0);
+}
+
+}  // namespace
+}  // namespace skid
