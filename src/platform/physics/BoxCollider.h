@@ -1,0 +1,14 @@
+#pragma once
+
+#include "platform/physics/Collider.h"
+
+namespace skid {
+
+class BoxCollider : public Collider {
+public:
+    Vector3 size = Vector3::One();  // full extents, world units [Limit: > 0 each]
+
+    ShapeSpec Shape() const override;
+};
+
+}  // namespace skid

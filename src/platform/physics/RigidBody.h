@@ -1,0 +1,71 @@
+#pragma once
+// A simulated body. Its colliders (on its object and on children without a body of their
+// own) make one compound shape. The physics writes the object's node after every step; a
+// node moved by game code teleports the body there, keeping its velocity.
+
+#include "platform/core/Component.h"
+#include "platform/core/Math.h"
+
+namespace skid {
+
+class Physics;
+struct PhysicsBody;
+
+enum class ForceMode {
+    Force,           // newtons, spread over the next fixed step
+    Impulse,         // newton-seconds, at once
+    Acceleration,    // metres per second squared, whatever the mass
+    VelocityChange,  // metres per second, at once, whatever the mass
+};
+
+class RigidBody : public Component {
+public:
+    float mass = 1.0f;            // kg [Limit: > 0]
+    float drag = 0.0f;            // linear damping per second [Limit: >= 0]
+    float angularDrag = 0.05f;    // angular damping per second [Limit: >= 0]
+    bool useGravity = true;
+    bool isKinematic = false;     // moved by its node only; pushes others, is not pushed
+    bool interpolate = false;     // drawn pose smoothed between fixed steps
+    bool freezeRotation = false;  // never turns from contacts or torques
+
+    void OnEnable() override;
+    void OnDisable() override;
+
+    // World velocity in metres per second; angular velocity in radians per second.
+    Vector3 velocity() const;
+    void SetVelocity(Vector3 v);
+    Vector3 angularVelocity() const;
+    void SetAngularVelocity(Vector3 w);
+    // In the object's own frame; the local origin until set.
+    Vector3 centerOfMass() const { return centerOfMass_; }
+    void SetCenterOfMass(Vector3 local);
+    Vector3 worldCenterOfMass() const;
+    // The simulated pose of the object's frame (not interpolated).
+    Vector3 position() const;
+    Quaternion rotation() const;
+    Vector3 GetPointVelocity(Vector3 worldPoint) const;
+
+    void AddForce(Vector3 force, ForceMode mode = ForceMode::Force);
+    void AddForceAtPosition(Vector3 force, Vector3 worldPoint, ForceMode mode = ForceMode::Force);
+    void AddTorque(Vector3 torque, ForceMode mode = ForceMode::Force);
+    void AddRelativeForce(Vector3 localForce, ForceMode mode = ForceMode::Force);
+    // Kinematic bodies: where the node goes at the next step.
+    void MovePosition(Vector3 position);
+    void MoveRotation(Quaternion rotation);
+    bool IsSleeping() const;
+    void WakeUp();
+    // Mass, drag or flags changed at run time.
+    void Refresh();
+
+    // --- kept by the physics backend
+    PhysicsBody* body_ = nullptr;
+
+private:
+    friend class Physics;
+    Physics* physics_ = nullptr;
+    Vector3 centerOfMass_;
+    Vector3 pendingVelocity_;  // held until the body exists
+    Vector3 pendingAngularVelocity_;
+};
+
+}  // namespace skid

@@ -1,0 +1,10 @@
+#pragma once
+
+namespace skid {
+
+class ComponentRegistry;
+
+// VehiclePackageCar and its fields.
+void RegisterVehiclePackageComponents(ComponentRegistry& registry);
+
+}  // namespace skid
