@@ -56,7 +56,7 @@ private:
     };
     using SlotMap = std::unordered_map<std::string, Slot, KeyHash, std::equal_to<>>;
     struct Database;
-    enum class OpenOutcome { Opened, InUse, Unreadable };
+    enum class OpenOutcome { Opened, Unavailable, Unreadable };
 
     OpenOutcome TryOpen(std::string& reason);
     void MarkDirty(Slot& slot);

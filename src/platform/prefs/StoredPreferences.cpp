@@ -1,0 +1,422 @@
+#include "platform/prefs/StoredPreferences.h"
+
+#include "platform/log/Log.h"
+
+#include <sqlite3.h>
+
+#include <fcntl.h>
+#include <pwd.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <limits>
+#include <optional>
+#include <system_error>
+
+namespace skid {
+namespace fs = std::filesystem;
+
+namespace {
+
+// Another process holding the file must not stall the frame for long; the flush is retried.
+constexpr int kBusyTimeoutMs = 100;
+
+constexpr const char* kCreateTable =
+    "CREATE TABLE IF NOT EXISTS preferences(key TEXT PRIMARY KEY NOT NULL, value INTEGER NOT NULL)";
+
+struct FinalizeStatement {
+    void operator()(sqlite3_stmt* statement) const { sqlite3_finalize(statement); }
+};
+struct CloseConnection {
+    void operator()(sqlite3* connection) const { sqlite3_close(connection); }
+};
+using Statement = std::unique_ptr<sqlite3_stmt, FinalizeStatement>;
+
+std::string Text(sqlite3_stmt* statement, int column) {
+    const unsigned char* text = sqlite3_column_text(statement, column);
+    if (text == nullptr) return {};
+    return {reinterpret_cast<const char*>(text), static_cast<std::size_t>(sqlite3_column_bytes(statement, column))};
+}
+
+// Runs one statement to completion, handing each row to onRow; SQLITE_OK when it finished.
+template <class OnRow>
+int ForEachRow(sqlite3* connection, const char* sql, OnRow&& onRow) {
+    sqlite3_stmt* raw = nullptr;
+    int rc = sqlite3_prepare_v2(connection, sql, -1, &raw, nullptr);
+    Statement statement(raw);
+    if (rc != SQLITE_OK) return rc;
+    while ((rc = sqlite3_step(raw)) == SQLITE_ROW) onRow(raw);
+    return rc == SQLITE_DONE ? SQLITE_OK : rc;
+}
+
+int Prepare(sqlite3* connection, const char* sql, Statement& out) {
+    sqlite3_stmt* raw = nullptr;
+    int rc = sqlite3_prepare_v3(connection, sql, -1, SQLITE_PREPARE_PERSISTENT, &raw, nullptr);
+    out.reset(raw);
+    return rc;
+}
+
+// Failures that say nothing against the file itself, so it must not be moved aside for them.
+bool IsTransient(int code) {
+    switch (code) {
+        case SQLITE_BUSY:
+        case SQLITE_LOCKED:
+        case SQLITE_READONLY:
+        case SQLITE_FULL:
+        case SQLITE_NOMEM:
+        case SQLITE_PERM:
+            return true;
+        default:
+            return false;
+    }
+}
+
+bool Run(sqlite3_stmt* statement, std::string& reason) {
+    int rc = sqlite3_step(statement);
+    if (rc != SQLITE_DONE) reason = sqlite3_errmsg(sqlite3_db_handle(statement));
+    sqlite3_reset(statement);
+    sqlite3_clear_bindings(statement);
+    return rc == SQLITE_DONE;
+}
+
+struct Column {
+    std::string name;
+    std::string type;
+    bool notNull;
+    bool primaryKey;
+};
+
+bool EqualsNoCase(std::string_view a, std::string_view b) {
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(),
+                      [](char x, char y) { return std::tolower(static_cast<unsigned char>(x)) ==
+                                                  std::tolower(static_cast<unsigned char>(y)); });
+}
+
+bool HasExpectedShape(const std::vector<Column>& columns) {
+    auto matches = [](const Column& c, std::string_view name, std::string_view type, bool primaryKey) {
+        return EqualsNoCase(c.name, name) && EqualsNoCase(c.type, type) && c.notNull && c.primaryKey == primaryKey;
+    };
+    return columns.size() == 2 && matches(columns[0], "key", "TEXT", true) &&
+           matches(columns[1], "value", "INTEGER", false);
+}
+
+bool Exists(const fs::path& path) {
+    std::error_code ec;
+    return fs::symlink_status(path, ec).type() != fs::file_type::not_found;
+}
+
+// Never replaces an existing file, even one that appears between the check and the rename.
+// Returns 0 or the errno value.
+int RenameNoReplace(const fs::path& from, const fs::path& to) {
+    if (renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return 0;
+    if (errno != EINVAL && errno != ENOSYS) return errno;
+    // The file system cannot refuse to replace, so check first.
+    if (Exists(to)) return EEXIST;
+    std::error_code ec;
+    fs::rename(from, to, ec);
+    return ec.value();
+}
+
+std::string Timestamp() {
+    std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    char text[32];
+    std::strftime(text, sizeof text, "%Y%m%d-%H%M%S", &local);
+    return text;
+}
+
+// Renames the file and its WAL companions to the first free <file>.corrupt-<time>[-n].
+std::optional<fs::path> MoveAside(const fs::path& file, std::string& error) {
+    const std::string base = file.string() + ".corrupt-" + Timestamp();
+    for (int attempt = 0;; ++attempt) {
+        std::string target = attempt == 0 ? base : base + "-" + std::to_string(attempt);
+        if (Exists(target) || Exists(target + "-wal") || Exists(target + "-shm")) continue;
+        int code = RenameNoReplace(file, target);
+        if (code == EEXIST) continue;
+        if (code != 0) {
+            error = std::strerror(code);
+            return std::nullopt;
+        }
+        for (const char* suffix : {"-wal", "-shm"}) {
+            fs::path companion = file.string() + suffix;
+            if (!Exists(companion)) continue;
+            if (int companionCode = RenameNoReplace(companion, target + suffix); companionCode != 0) {
+                error = "moved the file to '" + target + "' but not its " + suffix + " file: " +
+                        std::strerror(companionCode);
+                return std::nullopt;
+            }
+        }
+        return target;
+    }
+}
+
+fs::path HomeFolder() {
+    if (const char* home = std::getenv("HOME"); home != nullptr && *home != '\0') return home;
+    if (const passwd* user = getpwuid(getuid()); user != nullptr && user->pw_dir != nullptr) return user->pw_dir;
+    std::error_code ec;
+    return fs::current_path(ec);
+}
+
+}  // namespace
+
+struct StoredPreferences::Database {
+    // Declared first so it closes after the statements are finalized.
+    std::unique_ptr<sqlite3, CloseConnection> connection;
+    Statement begin;
+    Statement commit;
+    Statement rollback;
+    Statement upsert;
+    Statement erase;
+    Statement eraseAll;
+
+    bool Commit(bool removedAll, const SlotMap& slots, std::string& reason) {
+        if (Run(begin.get(), reason) && (!removedAll || Run(eraseAll.get(), reason)) && WriteSlots(slots, reason) &&
+            Run(commit.get(), reason))
+            return true;
+        if (sqlite3_get_autocommit(connection.get()) == 0) {
+            std::string ignored;
+            Run(rollback.get(), ignored);
+        }
+        return false;
+    }
+
+    bool WriteSlots(const SlotMap& slots, std::string& reason) {
+        for (const auto& [key, slot] : slots) {
+            if (!slot.dirty) continue;
+            sqlite3_stmt* statement = slot.present ? upsert.get() : erase.get();
+            sqlite3_bind_text64(statement, 1, key.data(), key.size(), SQLITE_STATIC, SQLITE_UTF8);
+            if (slot.present) sqlite3_bind_int(statement, 2, slot.value);
+            if (!Run(statement, reason)) return false;
+        }
+        return true;
+    }
+};
+
+StoredPreferences::StoredPreferences() = default;
+
+StoredPreferences::StoredPreferences(fs::path file) : file_(std::move(file)) {
+    const std::string name = file_.string();
+    std::string reason;
+    OpenOutcome outcome = TryOpen(reason);
+    if (outcome == OpenOutcome::Opened) return;
+    if (outcome == OpenOutcome::Unavailable) {
+        Log::Error("preferences: cannot use '" + name + "' now (" + reason +
+                   "); left it in place and running with memory-only preferences");
+        return;
+    }
+    if (!Exists(file_)) {
+        Log::Error("preferences: cannot create '" + name + "' (" + reason + "); running with memory-only preferences");
+        return;
+    }
+    std::string moveError;
+    std::optional<fs::path> moved = MoveAside(file_, moveError);
+    if (!moved) {
+        Log::Error("preferences: '" + name + "' is unreadable (" + reason + ") and could not be moved aside (" +
+                   moveError + "); running with memory-only preferences");
+        return;
+    }
+    Log::Error("preferences: '" + name + "' is unreadable (" + reason + "); moved it to '" + moved->string() +
+               "' and started with empty preferences");
+    if (TryOpen(reason) != OpenOutcome::Opened)
+        Log::Error("preferences: cannot create '" + name + "' (" + reason + "); running with memory-only preferences");
+}
+
+StoredPreferences::~StoredPreferences() {
+    if (db_) Flush();
+}
+
+StoredPreferences::OpenOutcome StoredPreferences::TryOpen(std::string& reason) {
+    auto db = std::make_unique<Database>();
+    sqlite3* raw = nullptr;
+    int rc = sqlite3_open_v2(file_.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
+                             nullptr);
+    db->connection.reset(raw);
+    auto failed = [&](int code) {
+        reason = raw != nullptr ? sqlite3_errmsg(raw) : sqlite3_errstr(code);
+        return IsTransient(code) ? OpenOutcome::Unavailable : OpenOutcome::Unreadable;
+    };
+    if (rc != SQLITE_OK) return failed(rc);
+    // Until the file is known to be good, closing must neither checkpoint into it nor delete its -wal.
+    sqlite3_db_config(raw, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+    sqlite3_busy_timeout(raw, kBusyTimeoutMs);
+
+    std::string check;
+    rc = ForEachRow(raw, "PRAGMA quick_check(1)", [&](sqlite3_stmt* row) { check = Text(row, 0); });
+    if (rc != SQLITE_OK) return failed(rc);
+    if (check != "ok") {
+        // Its report spans lines; the log wants one.
+        std::replace(check.begin(), check.end(), '\n', ' ');
+        reason = "quick_check: " + check;
+        return OpenOutcome::Unreadable;
+    }
+
+    std::vector<Column> columns;
+    rc = ForEachRow(raw, "PRAGMA table_info(preferences)", [&](sqlite3_stmt* row) {
+        columns.push_back({Text(row, 1), Text(row, 2), sqlite3_column_int(row, 3) != 0, sqlite3_column_int(row, 5) != 0});
+    });
+    if (rc != SQLITE_OK) return failed(rc);
+    if (!columns.empty() && !HasExpectedShape(columns)) {
+        reason = "its preferences table has the wrong columns";
+        return OpenOutcome::Unreadable;
+    }
+
+    std::string mode;
+    rc = ForEachRow(raw, "PRAGMA journal_mode=WAL", [&](sqlite3_stmt* row) { mode = Text(row, 0); });
+    if (rc != SQLITE_OK) return failed(rc);
+    if (mode != "wal") Log::Info("preferences: '" + file_.string() + "' stays in journal mode " + mode);
+    auto ignoreRows = [](sqlite3_stmt*) {};
+    if (rc = ForEachRow(raw, "PRAGMA synchronous=NORMAL", ignoreRows); rc != SQLITE_OK) return failed(rc);
+    if (rc = ForEachRow(raw, kCreateTable, ignoreRows); rc != SQLITE_OK) return failed(rc);
+
+    const std::pair<Statement*, const char*> statements[] = {
+        {&db->begin, "BEGIN IMMEDIATE"},
+        {&db->commit, "COMMIT"},
+        {&db->rollback, "ROLLBACK"},
+        {&db->upsert,
+         "INSERT INTO preferences(key, value) VALUES(?1, ?2) ON CONFLICT(key) DO UPDATE SET value = excluded.value"},
+        {&db->erase, "DELETE FROM preferences WHERE key = ?1"},
+        {&db->eraseAll, "DELETE FROM preferences"},
+    };
+    for (const auto& [statement, sql] : statements)
+        if (rc = Prepare(raw, sql, *statement); rc != SQLITE_OK) return failed(rc);
+
+    SlotMap loaded;
+    bool skipped = false;
+    rc = ForEachRow(raw, "SELECT key, value FROM preferences", [&](sqlite3_stmt* row) {
+        std::string key = Text(row, 0);
+        std::string problem;
+        if (sqlite3_column_type(row, 1) != SQLITE_INTEGER) {
+            problem = "its value '" + Text(row, 1) + "' is not an integer";
+        } else if (sqlite3_int64 value = sqlite3_column_int64(row, 1);
+                   value < std::numeric_limits<std::int32_t>::min() || value > std::numeric_limits<std::int32_t>::max()) {
+            problem = "its value " + std::to_string(value) + " is outside the 32-bit range";
+        } else {
+            loaded.emplace(std::move(key), Slot{static_cast<std::int32_t>(value), true, false});
+            return;
+        }
+        Log::Error("preferences: skipped key '" + key + "' in '" + file_.string() + "': " + problem);
+        skipped = true;
+    });
+    if (rc != SQLITE_OK) return failed(rc);
+    sqlite3_db_config(raw, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
+
+    slots_ = std::move(loaded);
+    hasSkippedRows_ = skipped;
+    dirtyCount_ = 0;
+    removedAll_ = false;
+    db_ = std::move(db);
+    return OpenOutcome::Opened;
+}
+
+std::int32_t StoredPreferences::ReadInt(std::string_view key, std::int32_t fallback) const {
+    auto it = slots_.find(key);
+    return it != slots_.end() && it->second.present ? it->second.value : fallback;
+}
+
+void StoredPreferences::WriteInt(std::string_view key, std::int32_t value) {
+    auto it = slots_.find(key);
+    if (it == slots_.end()) {
+        slots_.emplace(std::string(key), Slot{value, true, true});
+        ++dirtyCount_;
+        return;
+    }
+    Slot& slot = it->second;
+    if (slot.present && slot.value == value) return;
+    slot.value = value;
+    slot.present = true;
+    MarkDirty(slot);
+}
+
+void StoredPreferences::RemoveKey(std::string_view key) {
+    auto it = slots_.find(key);
+    if (it == slots_.end() || !it->second.present) return;
+    it->second.present = false;
+    MarkDirty(it->second);
+}
+
+void StoredPreferences::RemoveAll() {
+    bool anyPresent = std::any_of(slots_.begin(), slots_.end(), [](const auto& entry) { return entry.second.present; });
+    if (!anyPresent && !hasSkippedRows_) return;
+    slots_.clear();
+    dirtyCount_ = 0;
+    removedAll_ = true;
+}
+
+bool StoredPreferences::HasKey(std::string_view key) const {
+    auto it = slots_.find(key);
+    return it != slots_.end() && it->second.present;
+}
+
+std::vector<std::pair<std::string, std::int32_t>> StoredPreferences::Entries() const {
+    std::vector<std::pair<std::string, std::int32_t>> entries;
+    entries.reserve(slots_.size());
+    for (const auto& [key, slot] : slots_)
+        if (slot.present) entries.emplace_back(key, slot.value);
+    std::sort(entries.begin(), entries.end());
+    return entries;
+}
+
+bool StoredPreferences::Flush() {
+    if (!HasPendingChanges()) return true;
+    if (db_) {
+        std::string reason;
+        if (!db_->Commit(removedAll_, slots_, reason)) {
+            Log::Error("preferences: could not save '" + file_.string() + "' (" + reason + "); the changes stay pending");
+            return false;
+        }
+    }
+    ForgetPending();
+    return true;
+}
+
+void StoredPreferences::FlushIfDue(double realSeconds) {
+    if (!HasPendingChanges()) return;
+    // A clock that went back was restarted, so its earlier reading no longer holds the flush off.
+    bool recent = flushedByClock_ && realSeconds >= lastClockFlush_ && realSeconds - lastClockFlush_ < 1.0;
+    if (recent) return;
+    // A failed flush also takes the slot, so a broken disk is retried once a second, not every frame.
+    flushedByClock_ = true;
+    lastClockFlush_ = realSeconds;
+    Flush();
+}
+
+bool StoredPreferences::HasPendingChanges() const { return removedAll_ || dirtyCount_ > 0; }
+
+const fs::path& StoredPreferences::File() const { return file_; }
+
+fs::path StoredPreferences::DefaultFile() {
+    fs::path dataHome;
+    // Relative values are invalid by the XDG rules and are ignored.
+    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg != nullptr && fs::path(xdg).is_absolute())
+        dataHome = xdg;
+    else
+        dataHome = HomeFolder() / ".local" / "share";
+    fs::path folder = dataHome / "skidline";
+    std::error_code ec;
+    fs::create_directories(folder, ec);
+    if (ec) Log::Error("preferences: cannot create the folder '" + folder.string() + "' (" + ec.message() + ")");
+    return folder / "preferences.sqlite3";
+}
+
+void StoredPreferences::MarkDirty(Slot& slot) {
+    if (slot.dirty) return;
+    slot.dirty = true;
+    ++dirtyCount_;
+}
+
+void StoredPreferences::ForgetPending() {
+    if (removedAll_) hasSkippedRows_ = false;
+    std::erase_if(slots_, [](const auto& entry) { return !entry.second.present; });
+    for (auto& [key, slot] : slots_) slot.dirty = false;
+    dirtyCount_ = 0;
+    removedAll_ = false;
+}
+
+}  // namespace skid
