@@ -1,0 +1,173 @@
+#include "platform/input/InputScript.h"
+
+#include <cassert>
+#include <cmath>
+#include <fstream>
+#include <sstream>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/input/Input.h"
+
+namespace skid {
+
+namespace {
+using json = nlohmann::json;
+
+struct Refusal {
+    std::string message;
+};
+
+std::string Shown(const json& v) {
+    std::string text = v.dump();
+    return text.size() <= 40 ? text : text.substr(0, 37) + "...";
+}
+
+// Says which event and field a fault is in.
+class Reader {
+public:
+    explicit Reader(std::size_t index) : index_(index) {}
+
+    [[noreturn]] void Refuse(const std::string& field, const std::string& what) const {
+        throw Refusal{"event " + std::to_string(index_) + ", " + field + ": " + what};
+    }
+
+    double Time(const json& v, double previous) const {
+        if (!v.is_number()) Refuse("\"time\"", "expected a number of seconds, got " + Shown(v));
+        const double t = v.get<double>();
+        if (t < 0) Refuse("\"time\"", Shown(v) + " is negative");
+        if (t < previous)
+            Refuse("\"time\"", Shown(v) + " goes backwards from the previous event's " + json(previous).dump());
+        return t;
+    }
+
+    float Number(const json& v, const std::string& field) const {
+        if (!v.is_number()) Refuse(field, "expected a number, got " + Shown(v));
+        const float f = v.get<float>();
+        if (!std::isfinite(f)) Refuse(field, Shown(v) + " is out of range");
+        return f;
+    }
+
+    std::vector<Key> Keys(const json& v, const std::string& field) const {
+        if (!v.is_array()) Refuse(field, "expected an array of key names, got " + Shown(v));
+        std::vector<Key> keys;
+        for (std::size_t i = 0; i < v.size(); ++i) {
+            const std::string at = field + "[" + std::to_string(i) + "]";
+            if (!v[i].is_string()) Refuse(at, "expected a key name, got " + Shown(v[i]));
+            std::optional<Key> key = KeyFromName(v[i].get<std::string>());
+            if (!key) Refuse(at, "unknown key name " + Shown(v[i]));
+            keys.push_back(*key);
+        }
+        return keys;
+    }
+
+    void Axes(const json& v, InputScriptEvent& e) const {
+        if (!v.is_object()) Refuse("\"axes\"", "expected an object of axis names and numbers, got " + Shown(v));
+        for (auto& [name, value] : v.items())
+            e.axes.emplace_back(name, Number(value, "\"axes\"." + json(name).dump()));
+    }
+
+    void Mouse(const json& v, InputScriptEvent& e) const {
+        if (!v.is_object()) Refuse("\"mouse\"", "expected an object with \"x\", \"y\" or \"hold\", got " + Shown(v));
+        for (auto& [name, value] : v.items()) {
+            const std::string field = "\"mouse\"." + json(name).dump();
+            if (name == "x") e.mouseX = Number(value, field);
+            else if (name == "y") e.mouseY = Number(value, field);
+            else if (name == "hold") e.mouseHold = Buttons(value, field);
+            else Refuse(field, "unknown field");
+        }
+    }
+
+    std::vector<int> Buttons(const json& v, const std::string& field) const {
+        if (!v.is_array()) Refuse(field, "expected an array of mouse buttons, got " + Shown(v));
+        std::vector<int> buttons;
+        for (std::size_t i = 0; i < v.size(); ++i) {
+            const json& b = v[i];
+            if (!b.is_number_integer() || b.get<long long>() < 0 || b.get<long long>() >= Input::kMouseButtonCount)
+                Refuse(field + "[" + std::to_string(i) + "]",
+                       "expected a mouse button 0 to " + std::to_string(Input::kMouseButtonCount - 1) + ", got " +
+                           Shown(b));
+            buttons.push_back(b.get<int>());
+        }
+        return buttons;
+    }
+
+    InputScriptEvent Event(const json& v, double previousTime) const {
+        if (!v.is_object()) throw Refusal{"event " + std::to_string(index_) + ": expected an object, got " + Shown(v)};
+        if (!v.contains("time")) Refuse("\"time\"", "missing");
+        InputScriptEvent e;
+        for (auto& [name, value] : v.items()) {
+            if (name == "time") e.time = Time(value, previousTime);
+            else if (name == "axes") Axes(value, e);
+            else if (name == "hold") e.hold = Keys(value, "\"hold\"");
+            else if (name == "press") e.press = Keys(value, "\"press\"");
+            else if (name == "mouse") Mouse(value, e);
+            else Refuse(json(name).dump(), "unknown field");
+        }
+        return e;
+    }
+
+private:
+    std::size_t index_;
+};
+
+std::vector<InputScriptEvent> ReadEvents(std::string_view text) {
+    json doc;
+    try {
+        doc = json::parse(text);
+    } catch (const json::parse_error& e) {
+        throw Refusal{std::string("not JSON: ") + e.what()};
+    }
+    if (!doc.is_object() || !doc.contains("events") || !doc["events"].is_array())
+        throw Refusal{"\"events\": expected an object holding an array \"events\""};
+    for (auto& [name, value] : doc.items())
+        if (name != "events") throw Refusal{json(name).dump() + ": unknown field"};
+    std::vector<InputScriptEvent> events;
+    double previous = 0;
+    for (std::size_t i = 0; i < doc["events"].size(); ++i) {
+        events.push_back(Reader(i).Event(doc["events"][i], previous));
+        previous = events.back().time;
+    }
+    return events;
+}
+}  // namespace
+
+InputScriptResult InputScript::Parse(std::string_view text, std::string_view fileName) {
+    try {
+        return InputScriptResult::Success(InputScript(ReadEvents(text)));
+    } catch (const Refusal& r) {
+        return InputScriptResult::Failure(std::string(fileName) + ": " + r.message);
+    }
+}
+
+InputScriptResult InputScript::Load(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) return InputScriptResult::Failure(file.string() + ": cannot be read");
+    std::ostringstream text;
+    text << in.rdbuf();
+    return Parse(text.str(), file.string());
+}
+
+InputScriptResult InputScriptResult::Success(InputScript script) {
+    InputScriptResult r;
+    r.script_ = std::move(script);
+    return r;
+}
+
+InputScriptResult InputScriptResult::Failure(std::string message) {
+    InputScriptResult r;
+    r.error_ = std::move(message);
+    return r;
+}
+
+const InputScript& InputScriptResult::script() const& {
+    assert(ok() && "script() of a refused input script: check ok() first");
+    return *script_;
+}
+
+InputScript&& InputScriptResult::script() && {
+    assert(ok() && "script() of a refused input script: check ok() first");
+    return std::move(*script_);
+}
+
+}  // namespace skid

@@ -1,0 +1,60 @@
+#pragma once
+// A timeline of input read from JSON, played into Input by InputScriptSystem in headless runs
+// and tests. The format is described in INPUT_SCRIPT.md beside this file.
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "platform/input/Key.h"
+
+namespace skid {
+
+struct InputScriptEvent {
+    double time = 0;                                  // seconds of real time since start [Limit: >= 0]
+    std::vector<std::pair<std::string, float>> axes;  // axes set; the others keep their values
+    std::optional<std::vector<Key>> hold;             // when present, the whole set of held keys
+    std::vector<Key> press;                           // held for this frame only
+    std::optional<float> mouseX, mouseY;              // window pixels, y down
+    std::optional<std::vector<int>> mouseHold;        // when present, the whole set of held buttons
+};
+
+class InputScriptResult;
+
+class InputScript {
+public:
+    InputScript() = default;
+    explicit InputScript(std::vector<InputScriptEvent> events) : events_(std::move(events)) {}
+
+    // The script, or one message naming the file, the event, the field and the fault.
+    static InputScriptResult Parse(std::string_view text, std::string_view fileName);
+    static InputScriptResult Load(const std::filesystem::path& file);
+
+    // In time order (times never decrease).
+    const std::vector<InputScriptEvent>& events() const { return events_; }
+
+private:
+    std::vector<InputScriptEvent> events_;
+};
+
+class [[nodiscard]] InputScriptResult {
+public:
+    static InputScriptResult Success(InputScript script);
+    static InputScriptResult Failure(std::string message);
+
+    bool ok() const { return script_.has_value(); }
+    explicit operator bool() const { return ok(); }
+    // Only when ok().
+    const InputScript& script() const&;
+    InputScript&& script() &&;
+    const std::string& error() const { return error_; }  // empty when ok()
+
+private:
+    std::optional<InputScript> script_;
+    std::string error_;
+};
+
+}  // namespace skid

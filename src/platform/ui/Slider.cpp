@@ -1,0 +1,25 @@
+#include "platform/ui/Slider.h"
+
+#include <algorithm>
+
+namespace skid {
+
+void Slider::Awake() {
+    // Scene data writes the fields directly; hold them to their limits before anyone reads them.
+    maxValue_ = std::max(maxValue_, 0.0f);
+    value_ = Clamp(value_, 0, maxValue_);
+}
+
+void Slider::SetValue(float value) {
+    const float clamped = Clamp(value, 0, maxValue_);
+    if (clamped == value_) return;
+    value_ = clamped;
+    onValueChanged.Invoke(OpArg{value_});
+}
+
+void Slider::SetMaxValue(float maxValue) {
+    maxValue_ = std::max(maxValue, 0.0f);
+    SetValue(value_);
+}
+
+}  // namespace skid
