@@ -1,0 +1,33 @@
+#include <CLI/CLI.hpp>
+#include <iostream>
+
+#include "GameOptions.h"
+
+namespace skid {
+
+std::optional<int> ParseCommandLine(int argc, char** argv, GameOptions& o) {
+    CLI::App app{"Skidline: drift a car through the city for points."};
+    app.set_version_flag("--version", std::string("skidline ") + SKIDLINE_VERSION);
+    app.add_flag("--headless", o.headless, "Run without window or sound, at a fixed frame step");
+    app.add_option("--scene", o.scene, "Start in the scene of this name (default: scene number 0)");
+    app.add_option("--frames", o.frames, "Stop after this many frames")->check(CLI::NonNegativeNumber);
+    app.add_option("--dt", o.dt, "Frame step of headless runs, in seconds")->check(CLI::Range(1e-4, 1.0));
+    app.add_option("--input", o.inputScript, "Play this input script (JSON timeline)")->check(CLI::ExistingFile);
+    app.add_option("--report", o.reportFile, "Write what the run ended with to this JSON file");
+    app.add_option("--prefs", o.prefsFile, "Keep stored preferences in this database file");
+    app.add_option("--seed", o.seed, "Seed of every random draw");
+    app.add_flag("--debug-keys", o.debugKeys, "Allow the debug keys (H erases stored keys, R reloads, U lifts the camera)");
+    app.add_option("--screenshot", o.screenshotFile, "Render offscreen and save this PNG");
+    app.add_option("--at-frame", o.screenshotFrame, "Frame at which --screenshot is taken")->check(CLI::PositiveNumber);
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::Success& e) {
+        return app.exit(e);
+    } catch (const CLI::ParseError& e) {
+        std::cerr << "skidline: " << e.what() << "\n" << "Run 'skidline --help' for the options.\n";
+        return 2;
+    }
+    return std::nullopt;
+}
+
+}  // namespace skid

@@ -1,0 +1,53 @@
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "BenchRatio.h"
+
+namespace skid::bench {
+namespace {
+
+std::vector<RatioGoal>& Goals() {
+    static std::vector<RatioGoal> goals;
+    return goals;
+}
+
+// Keeps each run's time per iteration beside the usual console output.
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    std::map<std::string, double> nanoseconds;
+    void ReportRuns(const std::vector<Run>& runs) override {
+        for (const Run& r : runs)
+            if (r.iterations > 0) nanoseconds[r.benchmark_name()] = r.GetAdjustedRealTime();
+        ConsoleReporter::ReportRuns(runs);
+    }
+};
+
+}  // namespace
+
+int AddRatio(RatioGoal goal) {
+    Goals().push_back(goal);
+    return 0;
+}
+
+}  // namespace skid::bench
+
+int main(int argc, char** argv) {
+    using namespace skid::bench;
+    benchmark::Initialize(&argc, argv);
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    for (const RatioGoal& g : Goals()) {
+        auto m = reporter.nanoseconds.find(g.measured);
+        auto b = reporter.nanoseconds.find(g.baseline);
+        if (m == reporter.nanoseconds.end() || b == reporter.nanoseconds.end()) continue;
+        double ratio = m->second / b->second;
+        std::printf("ratio %s / %s = %.2f (goal <= %.2f: %s)\n", g.measured, g.baseline, ratio, g.goal,
+                    ratio <= g.goal ? "met" : "missed");
+    }
+    benchmark::Shutdown();
+    return 0;
+}

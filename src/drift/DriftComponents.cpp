@@ -1,0 +1,40 @@
+#include "drift/DriftComponents.h"
+
+#include "drift/DriftManager.h"
+#include "platform/data/ComponentRegistry.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Slider.h"
+#include "platform/ui/Text.h"
+
+namespace skid {
+
+void RegisterDriftComponents(ComponentRegistry& registry) {
+    registry.Register<DriftManager>("DriftManager")
+        .Field("driftMode", &DriftManager::driftMode, {"Normal", "Power", "Delay", "DelayPower"})
+        .Field("driftScore", &DriftManager::driftScore)
+        .Field("totalDriftScore", &DriftManager::totalDriftScore)
+        .Field("driftScoreText", &DriftManager::driftScoreText)
+        .Field("totalDriftScoreText", &DriftManager::totalDriftScoreText)
+        .Field("driftScoreMenu", &DriftManager::driftScoreMenu)
+        .Field("isDrifting", &DriftManager::isDrifting)
+        .Field("saved", &DriftManager::saved)
+        .Field("speed", &DriftManager::speed)
+        .Field("healthSlider", &DriftManager::healthSlider)
+        .Field("healthSliderImage", &DriftManager::healthSliderImage)
+        .Field("maxHealth", &DriftManager::maxHealth)
+        .Field("damageIcon", &DriftManager::damageIcon)
+        .Field("delaySliderImage", &DriftManager::delaySliderImage)
+        .Field("driftDelaySpeed", &DriftManager::driftDelaySpeed)
+        .Field("isDriftingTemp", &DriftManager::isDriftingTemp)
+        .Field("driftTime", &DriftManager::driftTime)
+        .Field("driftFactorDelay", &DriftManager::driftFactorDelay)
+        .Field("driftFactorText", &DriftManager::driftFactorText)
+        .Field("showDebug", &DriftManager::showDebug)
+        .Field("roadDetection", &DriftManager::roadDetection)
+        .Field("roadTag", &DriftManager::roadTag)
+        .Field("raycastSpot", &DriftManager::raycastSpot)
+        .Op("StartDrfit", &DriftManager::StartDrfit)
+        .Op("StopDrift", &DriftManager::StopDrift);
+}
+
+}  // namespace skid
