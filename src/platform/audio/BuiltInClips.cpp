@@ -1,0 +1,166 @@
+#include "platform/audio/BuiltInClips.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <vector>
+
+#include "platform/audio/AudioClip.h"
+#include "platform/data/ComponentRegistry.h"
+
+namespace skid::BuiltInClips {
+
+namespace {
+
+constexpr double kTwoPi = 6.283185307179586;
+
+// Fixed-seed noise, so every run makes the same sounds.
+class Noise {
+public:
+    float Next() {
+        state_ = state_ * 1664525u + 1013904223u;
+        return static_cast<float>(state_ >> 8) / static_cast<float>(1u << 23) - 1.0f;
+    }
+
+private:
+    std::uint32_t state_ = 12345u;
+};
+
+// Samples that wrap around the end, so that tails of late sounds fall at the start of a loop.
+class Buffer {
+public:
+    explicit Buffer(double seconds) : samples_(static_cast<std::size_t>(seconds * kSampleRate), 0.0f) {}
+
+    template <class Voice>  // Voice(t) gives the sound t seconds after it starts
+    void Add(double start, double duration, Voice voice) {
+        const auto first = static_cast<std::size_t>(start * kSampleRate);
+        const auto count = static_cast<std::size_t>(duration * kSampleRate);
+        for (std::size_t i = 0; i < count; ++i)
+            samples_[(first + i) % samples_.size()] += voice(static_cast<double>(i) / kSampleRate);
+    }
+
+    std::shared_ptr<AudioClip> Finish(const char* name, float peak) {
+        float loudest = 0;
+        for (float s : samples_) loudest = std::max(loudest, std::abs(s));
+        if (loudest > 0)
+            for (float& s : samples_) s *= peak / loudest;
+        return std::make_shared<AudioClip>(name, kSampleRate, std::move(samples_));
+    }
+
+private:
+    std::vector<float> samples_;
+};
+
+double Sine(double hz, double t) { return std::sin(kTwoPi * hz * t); }
+
+double Note(int semitonesFromA4) { return 440.0 * std::pow(2.0, semitonesFromA4 / 12.0); }
+
+}  // namespace
+
+std::shared_ptr<AudioClip> Engine() {
+    Buffer b(1.0);
+    Noise noise;
+    const int firings = static_cast<int>(kEngineFiringHz);
+    const float cylinders[4] = {1.0f, 0.78f, 0.93f, 0.7f};  // uneven firings give the engine its grumble
+    for (int n = 0; n < firings; ++n) {
+        const double a = cylinders[n % 4];
+        double smooth = 0;
+        b.Add(n / kEngineFiringHz, 1.0 / kEngineFiringHz * 2.5, [&](double t) {
+            smooth += 0.25 * (noise.Next() - smooth);
+            const double body = std::exp(-t / 0.006);
+            return a * (body * (Sine(190, t) + 0.6 * Sine(470, t) + 0.3 * Sine(930, t)) +
+                        0.5 * std::exp(-t / 0.004) * smooth);
+        });
+    }
+    b.Add(0, 1.0, [](double t) {
+        return 0.35 * Sine(kEngineFiringHz, t) + 0.25 * Sine(kEngineFiringHz / 2, t) +
+               0.12 * Sine(kEngineFiringHz / 4, t);
+    });
+    return b.Finish("engine", 0.9f);
+}
+
+std::shared_ptr<AudioClip> GearShift() {
+    Buffer b(0.35);
+    Noise noise;
+    double smooth = 0;
+    b.Add(0, 0.35, [&](double t) {
+        smooth += 0.3 * (noise.Next() - smooth);
+        const double whoosh = std::sin(kTwoPi * 0.5 * t / 0.35) * 0.25 * smooth;
+        return whoosh;
+    });
+    for (double at : {0.0, 0.11}) {
+        b.Add(at, 0.12, [&](double t) {
+            const double click = std::exp(-t / 0.004) * noise.Next();
+            const double thump = std::exp(-t / 0.03) * Sine(95 - 200 * t, t);
+            return 0.6 * click + thump;
+        });
+    }
+    return b.Finish("gearShift", 0.8f);
+}
+
+std::shared_ptr<AudioClip> Crash() {
+    Buffer b(1.2);
+    Noise noise;
+    double smooth = 0;
+    b.Add(0, 1.2, [&](double t) {
+        smooth += 0.35 * (noise.Next() - smooth);
+        const double thud = std::exp(-t / 0.12) * Sine(60 - 40 * t, t);
+        const double crunch = std::exp(-t / 0.22) * smooth;
+        double ring = 0;
+        const double partials[5] = {311, 757, 1283, 1911, 2633};
+        for (int k = 0; k < 5; ++k) ring += std::exp(-t / (0.55 - 0.08 * k)) * Sine(partials[k], t) / (k + 1);
+        return 1.2 * thud + 0.9 * crunch + 0.35 * ring;
+    });
+    for (double at : {0.09, 0.21, 0.37, 0.52}) {  // bits of glass
+        const double hz = 3100 + 2600 * at;
+        b.Add(at, 0.2, [=](double t) { return 0.12 * std::exp(-t / 0.03) * Sine(hz, t); });
+    }
+    return b.Finish("crash", 0.9f);
+}
+
+std::shared_ptr<AudioClip> Music() {
+    constexpr double beat = 0.5;  // 120 beats a minute, four bars of four beats
+    Buffer b(16 * beat);
+    // C, G, A minor, F: semitones from A4 of root, third and fifth.
+    const int chords[4][3] = {{-9, -5, -2}, {-2, 2, 5}, {0, 3, 7}, {-4, 0, 3}};
+    Noise noise;
+    for (int bar = 0; bar < 4; ++bar) {
+        const double barStart = bar * 4 * beat;
+        for (int tone : chords[bar]) {
+            const double hz = Note(tone);
+            b.Add(barStart, 4 * beat, [=](double t) {
+                const double envelope = std::min(1.0, t / 0.15) * std::min(1.0, (4 * beat - t) / 0.4);
+                return 0.16 * envelope * (Sine(hz, t) + 0.25 * Sine(2 * hz, t));
+            });
+        }
+        const double bassHz = Note(chords[bar][0] - 24);
+        for (int k = 0; k < 4; ++k)
+            b.Add(barStart + k * beat, beat, [=](double t) {
+                return 0.45 * std::exp(-t / 0.25) * std::min(1.0, t / 0.005) * (Sine(bassHz, t) + 0.3 * Sine(2 * bassHz, t));
+            });
+        for (int k = 0; k < 8; ++k) {
+            const double hz = Note(chords[bar][k % 3] + 12 * (k / 3 % 2 + 1));
+            b.Add(barStart + k * beat / 2, beat / 2, [=](double t) {
+                return 0.14 * std::exp(-t / 0.09) * std::min(1.0, t / 0.003) * (Sine(hz, t) + Sine(3 * hz, t) / 9);
+            });
+        }
+        for (int k = 0; k < 4; ++k) {
+            if (k % 2 == 0)
+                b.Add(barStart + k * beat, 0.25, [](double t) {
+                    return 0.8 * std::exp(-t / 0.07) * std::sin(kTwoPi * (55 * t + 60 * (1 - std::exp(-t / 0.02)) * 0.02));
+                });
+            b.Add(barStart + k * beat + beat / 2, 0.06,
+                  [&](double t) { return 0.06 * std::exp(-t / 0.012) * noise.Next(); });
+        }
+    }
+    return b.Finish("music", 0.8f);
+}
+
+void AddTo(AssetCatalog& catalog) {
+    catalog.Add<AudioClip>("engine", Engine());
+    catalog.Add<AudioClip>("gearShift", GearShift());
+    catalog.Add<AudioClip>("crash", Crash());
+    catalog.Add<AudioClip>("music", Music());
+}
+
+}  // namespace skid::BuiltInClips
