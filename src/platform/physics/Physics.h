@@ -49,7 +49,8 @@ public:
     Physics(const Physics&) = delete;
     Physics& operator=(const Physics&) = delete;
 
-    // Provides this service to the world and joins its frame; Detach undoes both.
+    // Provides this service to the world and joins its frame; Detach leaves the frame.
+    // The service outlives the world's physics components.
     void Attach(World& world);
     void Detach(World& world);
 

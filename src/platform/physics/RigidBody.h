@@ -49,7 +49,7 @@ public:
     void AddForceAtPosition(Vector3 force, Vector3 worldPoint, ForceMode mode = ForceMode::Force);
     void AddTorque(Vector3 torque, ForceMode mode = ForceMode::Force);
     void AddRelativeForce(Vector3 localForce, ForceMode mode = ForceMode::Force);
-    // Kinematic bodies: where the node goes at the next step.
+    // Moves the node; a kinematic body follows at the next step, a dynamic one is placed there.
     void MovePosition(Vector3 position);
     void MoveRotation(Quaternion rotation);
     bool IsSleeping() const;
@@ -57,15 +57,17 @@ public:
     // Mass, drag or flags changed at run time.
     void Refresh();
 
+    // Wheels push without waking the body, so a parked car can fall asleep.
+    void AddForceAtPositionAsleep(Vector3 force, Vector3 worldPoint);
+
     // --- kept by the physics backend
     PhysicsBody* body_ = nullptr;
+    Vector3 pendingVelocity_;  // held while the body is not simulated
+    Vector3 pendingAngularVelocity_;
 
 private:
-    friend class Physics;
     Physics* physics_ = nullptr;
     Vector3 centerOfMass_;
-    Vector3 pendingVelocity_;  // held until the body exists
-    Vector3 pendingAngularVelocity_;
 };
 
 }  // namespace skid

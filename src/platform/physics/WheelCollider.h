@@ -79,7 +79,7 @@ public:
 
 private:
     void Airborne(float dt);
-    void SolveSpin(float dt, float longSpeed, float latSlip, float load, float denom);
+    void SolveSpin(float dt, float longSpeed, float angle, float load, float denom);
 
     Physics* physics_ = nullptr;
     bool grounded_ = false;

@@ -1,0 +1,600 @@
+#include "platform/physics/Physics.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/core/SceneObject.h"
+#include "platform/core/World.h"
+#include "platform/log/Log.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/PhysicsBackend.h"
+#include "platform/physics/RigidBody.h"
+#include "platform/physics/WheelCollider.h"
+
+namespace skid {
+
+namespace {
+
+constexpr float kMinExtent = 1e-3f;
+constexpr btScalar kTouching = 0.001f;  // a pair begins touching within this distance; stays while Bullet keeps points
+
+// Bullet keeps (1 - d)^t of the speed after t seconds; drag is a rate per second.
+btScalar Damping(float perSecond) { return btScalar(1) - std::exp(-std::max(perSecond, 0.0f)); }
+
+std::unique_ptr<btCollisionShape> MakeConvex(const ShapeSpec& s) {
+    switch (s.kind) {
+    case ShapeKind::Box:
+        return std::make_unique<btBoxShape>(btVector3(std::max(std::fabs(s.size.x) * 0.5f, kMinExtent),
+                                                      std::max(std::fabs(s.size.y) * 0.5f, kMinExtent),
+                                                      std::max(std::fabs(s.size.z) * 0.5f, kMinExtent)));
+    case ShapeKind::Sphere:
+        return std::make_unique<btSphereShape>(std::max(s.radius, kMinExtent));
+    case ShapeKind::Capsule: {
+        float r = std::max(s.radius, kMinExtent);
+        float straight = std::max(s.height - 2 * r, 0.0f);
+        if (s.direction == 0) return std::make_unique<btCapsuleShapeX>(r, straight);
+        if (s.direction == 2) return std::make_unique<btCapsuleShapeZ>(r, straight);
+        return std::make_unique<btCapsuleShape>(r, straight);
+    }
+    case ShapeKind::Mesh:
+        break;
+    }
+    return nullptr;
+}
+
+bool InMask(const Collider& c, std::uint32_t mask) { return (mask >> (c.object().layer() & 31)) & 1u; }
+
+btTransform Offset(const btVector3& v) { return btTransform(btQuaternion::getIdentity(), v); }
+
+template <class T>
+void EraseValue(std::vector<T>& v, const T& value) {
+    v.erase(std::remove(v.begin(), v.end(), value), v.end());
+}
+
+// The nearest hit that passes the layer mask, skipping one body.
+struct FirstHit : btCollisionWorld::RayResultCallback {
+    const PhysicsBody* ignored = nullptr;
+    std::uint32_t mask = kDefaultRaycastLayers;
+    Collider* collider = nullptr;
+    btVector3 normal{0, 1, 0};
+
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+        auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+        return object->getUserPointer() && object->getUserPointer() != ignored;
+    }
+    btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
+        auto* body = static_cast<const PhysicsBody*>(r.m_collisionObject->getUserPointer());
+        int child = body->rigid && r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : 0;
+        Collider* c = body->ColliderAt(child);
+        if (!c || !InMask(*c, mask) || r.m_hitFraction > m_closestHitFraction) return m_closestHitFraction;
+        m_closestHitFraction = r.m_hitFraction;
+        m_collisionObject = r.m_collisionObject;
+        collider = c;
+        normal = normalInWorldSpace ? r.m_hitNormalLocal
+                                    : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+        return r.m_hitFraction;
+    }
+};
+
+struct Overlaps : btCollisionWorld::ContactResultCallback {
+    const btCollisionObject* probe = nullptr;
+    std::uint32_t mask = kDefaultRaycastLayers;
+    std::vector<Collider*>* found = nullptr;
+
+    btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* a, int, int indexA,
+                             const btCollisionObjectWrapper* b, int, int indexB) override {
+        if (cp.getDistance() > 0) return 0;
+        bool aIsProbe = a->getCollisionObject() == probe;
+        const btCollisionObject* other = aIsProbe ? b->getCollisionObject() : a->getCollisionObject();
+        auto* body = static_cast<const PhysicsBody*>(other->getUserPointer());
+        if (!body) return 0;
+        Collider* c = body->ColliderAt(body->rigid ? (aIsProbe ? indexB : indexA) : 0);
+        if (c && InMask(*c, mask) && std::find(found->begin(), found->end(), c) == found->end()) found->push_back(c);
+        return 0;
+    }
+};
+
+}  // namespace
+
+// ---------------------------------------------------------------- backend
+
+Physics::Backend::Backend() { world.setGravity(ToBt(gravity)); }
+
+Physics::Backend::~Backend() {
+    for (auto& body : bodies) {
+        if (body->built) world.removeCollisionObject(body->object.get());
+        for (Collider* c : body->colliders) c->body_ = nullptr;
+        if (body->rigid) body->rigid->body_ = nullptr;
+    }
+}
+
+btTransform Physics::Backend::ObjectPose(const SceneObject& object) const {
+    return btTransform(ToBt(object.node().rotation()), ToBt(object.node().position()));
+}
+
+btTransform Physics::Backend::CenterFrame(const PhysicsBody& body) const {
+    return ObjectPose(*body.carrier) * Offset(ToBt(body.rigid->centerOfMass()));
+}
+
+PhysicsBody* Physics::Backend::Nearest(const Collider& collider) const {
+    for (const SceneObject* o = &collider.object(); o; o = o->parent())
+        if (RigidBody* r = o->GetComponent<RigidBody>(); r && r->body_) return r->body_;
+    return nullptr;
+}
+
+void Physics::Backend::Flush() {
+    if (pendingBodies.empty() && pendingColliders.empty() && !anyDirty && !wheelsChanged) return;
+    std::vector<RigidBody*> newBodies;
+    newBodies.swap(pendingBodies);
+    for (RigidBody* r : newBodies)
+        if (!r->body_) Adopt(*r);
+    std::vector<Collider*> newColliders;
+    newColliders.swap(pendingColliders);
+    for (Collider* c : newColliders)
+        if (!c->body_) Home(*c);
+    if (anyDirty) {
+        anyDirty = false;
+        for (auto& body : bodies)
+            if (body->dirty) Rebuild(*body);
+    }
+    if (wheelsChanged) CountWheels();
+}
+
+// A new body takes over the colliders below it that were static or belonged to a body further up.
+PhysicsBody* Physics::Backend::Adopt(RigidBody& rigid) {
+    auto record = std::make_unique<PhysicsBody>();
+    PhysicsBody* body = record.get();
+    body->rigid = &rigid;
+    body->carrier = &rigid.object();
+    rigid.body_ = body;
+    bodies.push_back(std::move(record));
+    anyDirty = true;
+    wheelsChanged = true;
+
+    std::vector<Collider*> below;
+    std::vector<const SceneObject*> stack{&rigid.object()};
+    while (!stack.empty()) {
+        const SceneObject* o = stack.back();
+        stack.pop_back();
+        for (auto& c : o->components())
+            if (auto* collider = dynamic_cast<Collider*>(c.get()); collider && collider->body_) below.push_back(collider);
+        for (auto& child : o->children()) stack.push_back(child.get());
+    }
+    for (Collider* c : below)
+        if (Nearest(*c) == body) {
+            Detach(*c);
+            Home(*c);
+        }
+    return body;
+}
+
+void Physics::Backend::Home(Collider& collider) {
+    PhysicsBody* owner = Nearest(collider);
+    if (owner && collider.Shape().kind == ShapeKind::Mesh) {
+        Log::Error("MeshCollider '" + collider.object().Path() +
+                   "' is left out of its RigidBody: triangle meshes are static; use boxes, spheres or capsules");
+        return;
+    }
+    if (!owner) {
+        auto record = std::make_unique<PhysicsBody>();
+        owner = record.get();
+        owner->carrier = &collider.object();
+        bodies.push_back(std::move(record));
+    }
+    collider.body_ = owner;
+    owner->colliders.push_back(&collider);
+    owner->dirty = true;
+    anyDirty = true;
+}
+
+void Physics::Backend::Detach(Collider& collider) {
+    PhysicsBody* body = collider.body_;
+    collider.body_ = nullptr;
+    collider.childIndex_ = -1;
+    if (!body) return;
+    EraseValue(body->colliders, &collider);
+    if (!body->rigid) {
+        Destroy(body);
+        return;
+    }
+    body->dirty = true;
+    anyDirty = true;
+}
+
+void Physics::Backend::Destroy(PhysicsBody* body) {
+    if (body->built) world.removeCollisionObject(body->object.get());
+    for (Collider* c : body->colliders) c->body_ = nullptr;
+    if (body->rigid) body->rigid->body_ = nullptr;
+    std::erase_if(touching, [body](const Pair& p) { return p.first == body || p.second == body; });
+    std::erase_if(bodies, [body](const std::unique_ptr<PhysicsBody>& b) { return b.get() == body; });
+    wheelsChanged = true;
+}
+
+void Physics::Backend::Rebuild(PhysicsBody& body) {
+    body.dirty = false;
+    btVector3 velocity(0, 0, 0), angular(0, 0, 0);
+    btTransform objectPose = ObjectPose(*body.carrier);
+    const bool moved = !body.written || body.carrier->node().position() != body.writtenPosition ||
+                       body.carrier->node().rotation() != body.writtenRotation;
+    if (body.built) {
+        if (body.rb) {
+            velocity = body.rb->getLinearVelocity();
+            angular = body.rb->getAngularVelocity();
+            if (!moved) objectPose = body.rb->getWorldTransform() * Offset(-body.com);
+        }
+        world.removeCollisionObject(body.object.get());
+        body.built = false;
+    } else if (body.rigid) {
+        velocity = ToBt(body.rigid->pendingVelocity_);
+        angular = ToBt(body.rigid->pendingAngularVelocity_);
+    }
+    body.object.reset();
+    body.rb = nullptr;
+    body.shape.reset();
+    body.childShapes.clear();
+    body.mesh.reset();
+
+    if (body.rigid) {
+        const RigidBody& r = *body.rigid;
+        body.com = ToBt(r.centerOfMass());
+        const btTransform toObject = objectPose.inverse();
+        auto compound = std::make_unique<btCompoundShape>(true, static_cast<int>(body.colliders.size()));
+        for (std::size_t i = 0; i < body.colliders.size(); ++i) {
+            Collider* c = body.colliders[i];
+            auto child = MakeConvex(c->Shape());
+            btTransform local = toObject * ObjectPose(c->object()) * Offset(ToBt(c->center));
+            local.setOrigin(local.getOrigin() - body.com);
+            compound->addChildShape(local, child.get());
+            c->childIndex_ = static_cast<int>(i);
+            body.childShapes.push_back(std::move(child));
+        }
+        const bool kinematic = r.isKinematic;
+        const btScalar mass = kinematic ? 0 : std::max(r.mass, 1e-4f);
+        btVector3 inertia(0, 0, 0);
+        if (!kinematic) {
+            if (compound->getNumChildShapes() > 0) compound->calculateLocalInertia(mass, inertia);
+            else inertia = btVector3(mass, mass, mass) * 0.1f;
+        }
+        btCollisionShape* shape = compound.get();
+        if (compound->getNumChildShapes() == 0) {
+            body.shape = std::make_unique<btEmptyShape>();
+            shape = body.shape.get();
+            body.childShapes.push_back(std::move(compound));
+        } else {
+            body.shape = std::move(compound);
+        }
+        btRigidBody::btRigidBodyConstructionInfo info(mass, nullptr, shape, inertia);
+        info.m_startWorldTransform = objectPose * Offset(body.com);
+        info.m_linearDamping = Damping(r.drag);
+        info.m_angularDamping = Damping(r.angularDrag);
+        if (!body.colliders.empty()) {
+            info.m_friction = body.colliders.front()->friction;
+            info.m_restitution = body.colliders.front()->bounciness;
+        }
+        auto rb = std::make_unique<btRigidBody>(info);
+        rb->setSleepingThresholds(0.05f, 0.05f);
+        if (kinematic) {
+            rb->setCollisionFlags(rb->getCollisionFlags() | btCollisionObject::CF_KINEMATIC_OBJECT);
+            rb->setActivationState(DISABLE_DEACTIVATION);
+        } else {
+            btVector3 lo, hi;
+            shape->getAabb(btTransform::getIdentity(), lo, hi);
+            btVector3 half = (hi - lo) * 0.5f;
+            btScalar smallest = std::max(std::min({half.x(), half.y(), half.z()}), btScalar(0.01));
+            rb->setCcdMotionThreshold(smallest);
+            rb->setCcdSweptSphereRadius(smallest * 0.8f);
+            rb->setLinearVelocity(velocity);
+            rb->setAngularVelocity(angular);
+        }
+        if (r.freezeRotation) rb->setAngularFactor(0);
+        if (!r.useGravity) rb->setFlags(rb->getFlags() | BT_DISABLE_WORLD_GRAVITY);
+        body.rb = rb.get();
+        body.object = std::move(rb);
+        body.object->setUserPointer(&body);
+        if (body.colliders.empty())
+            world.addRigidBody(body.rb, btBroadphaseProxy::DefaultFilter, 0);
+        else
+            world.addRigidBody(body.rb);
+        if (!r.useGravity) body.rb->setGravity(btVector3(0, 0, 0));
+        body.previous = body.current = body.rb->getWorldTransform();
+    } else {
+        Collider* c = body.colliders.front();
+        ShapeSpec spec = c->Shape();
+        if (spec.kind == ShapeKind::Mesh) {
+            const auto& verts = *spec.vertices;
+            body.meshVertices.clear();
+            for (Vector3 v : verts) body.meshVertices.push_back(ToBt(v));
+            body.meshIndices.clear();
+            for (std::size_t i = 0; i + 2 < spec.triangles->size(); i += 3) {
+                int a = (*spec.triangles)[i], b = (*spec.triangles)[i + 1], d = (*spec.triangles)[i + 2];
+                int n = static_cast<int>(verts.size());
+                if (a < 0 || b < 0 || d < 0 || a >= n || b >= n || d >= n) continue;  // bad index: the triangle is dropped
+                body.meshIndices.insert(body.meshIndices.end(), {a, b, d});
+            }
+            if (body.meshIndices.empty()) {
+                body.shape = std::make_unique<btEmptyShape>();
+            } else {
+                body.mesh = std::make_unique<btTriangleIndexVertexArray>(
+                    static_cast<int>(body.meshIndices.size() / 3), body.meshIndices.data(), 3 * sizeof(int),
+                    static_cast<int>(body.meshVertices.size()), body.meshVertices[0].m_floats, sizeof(btVector3));
+                body.shape = std::make_unique<btBvhTriangleMeshShape>(body.mesh.get(), true);
+            }
+        } else {
+            body.shape = MakeConvex(spec);
+        }
+        auto object = std::make_unique<btCollisionObject>();
+        object->setCollisionShape(body.shape.get());
+        object->setWorldTransform(objectPose * Offset(ToBt(c->center)));
+        object->setFriction(c->friction);
+        object->setRestitution(c->bounciness);
+        object->setUserPointer(&body);
+        c->childIndex_ = 0;
+        body.object = std::move(object);
+        world.addCollisionObject(body.object.get(), btBroadphaseProxy::StaticFilter,
+                                 btBroadphaseProxy::AllFilter ^ btBroadphaseProxy::StaticFilter);
+    }
+    body.built = true;
+    body.written = true;
+    body.writtenPosition = body.carrier->node().position();
+    body.writtenRotation = body.carrier->node().rotation();
+    wheelsChanged = true;
+}
+
+void Physics::Backend::CountWheels() {
+    wheelsChanged = false;
+    std::vector<std::pair<const RigidBody*, int>> counts;
+    for (WheelCollider* w : wheels)
+        if (RigidBody* r = w->attachedRigidbody()) {
+            auto it = std::find_if(counts.begin(), counts.end(), [r](auto& c) { return c.first == r; });
+            if (it == counts.end()) counts.push_back({r, 1});
+            else ++it->second;
+        }
+    for (WheelCollider* w : wheels) {
+        RigidBody* r = w->attachedRigidbody();
+        auto it = std::find_if(counts.begin(), counts.end(), [r](auto& c) { return c.first == r; });
+        w->SetSprungMass(r && it != counts.end() ? r->mass / static_cast<float>(it->second) : 0.0f);
+    }
+}
+
+void Physics::Backend::BeforeStep(float dt) {
+    for (auto& body : bodies) {
+        if (!body->rb) continue;
+        btRigidBody& rb = *body->rb;
+        Node& node = body->carrier->node();
+        if (body->rigid->isKinematic) {
+            rb.setWorldTransform(CenterFrame(*body));  // Bullet derives the push velocity from the move
+        } else if (node.position() != body->writtenPosition || node.rotation() != body->writtenRotation) {
+            // Moved by game code since the last write: the body goes there, keeping its velocity.
+            btTransform t = CenterFrame(*body);
+            rb.setWorldTransform(t);
+            rb.setInterpolationWorldTransform(t);
+            body->previous = body->current = t;
+            body->writtenPosition = node.position();
+            body->writtenRotation = node.rotation();
+            rb.activate(true);
+        }
+        body->stepVelocity = rb.getLinearVelocity();
+        body->stepAngularVelocity = rb.getAngularVelocity();
+        body->stepCenter = rb.getCenterOfMassPosition();
+    }
+}
+
+void Physics::Backend::AfterStep() {
+    for (auto& body : bodies)
+        if (body->rb) {
+            body->previous = body->current;
+            body->current = body->rb->getWorldTransform();
+        }
+    CollectContacts();
+}
+
+void Physics::Backend::CollectContacts() {
+    scratch.clear();
+    const int manifolds = dispatcher.getNumManifolds();
+    for (int i = 0; i < manifolds; ++i) {
+        btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
+        if (m->getNumContacts() == 0) continue;
+        auto* a = static_cast<PhysicsBody*>(m->getBody0()->getUserPointer());
+        auto* b = static_cast<PhysicsBody*>(m->getBody1()->getUserPointer());
+        if (!a || !b || a == b) continue;
+        Pair key = a < b ? Pair{a, b} : Pair{b, a};
+        if (std::find(scratch.begin(), scratch.end(), key) != scratch.end()) continue;
+        const bool was = std::binary_search(touching.begin(), touching.end(), key);
+        int deepest = -1;
+        for (int j = 0; j < m->getNumContacts(); ++j)
+            if (m->getContactPoint(j).getDistance() <= kTouching) {
+                deepest = j;
+                break;
+            }
+        if (!was && deepest < 0) continue;
+        scratch.push_back(key);
+        if (was) continue;
+
+        const btManifoldPoint& pt = m->getContactPoint(deepest);
+        Collider* ca = a->ColliderAt(pt.m_index0);
+        Collider* cb = b->ColliderAt(pt.m_index1);
+        if (!ca || !cb) continue;
+        const btVector3 p = pt.getPositionWorldOnB();
+        const btVector3 va = a->StepPointVelocity(p), vb = b->StepPointVelocity(p);
+        Contact toA{cb, &cb->object(), FromBt(va - vb), FromBt(p), FromBt(pt.m_normalWorldOnB)};
+        Contact toB{ca, &ca->object(), FromBt(vb - va), FromBt(p), FromBt(-pt.m_normalWorldOnB)};
+        reports.push_back({Ref<SceneObject>(a->carrier), toA, Ref<Component>(cb), Ref<SceneObject>(&cb->object())});
+        reports.push_back({Ref<SceneObject>(b->carrier), toB, Ref<Component>(ca), Ref<SceneObject>(&ca->object())});
+    }
+    std::sort(scratch.begin(), scratch.end());
+    touching.swap(scratch);
+}
+
+// ---------------------------------------------------------------- service
+
+Physics::Physics() : backend_(std::make_unique<Backend>()) {}
+
+Physics::~Physics() = default;
+
+void Physics::Attach(World& world) {
+    world.Provide<Physics>(*this);
+    world.AddSystem(*this);
+}
+
+void Physics::Detach(World& world) { world.RemoveSystem(*this); }
+
+void Physics::Simulate(World& world, double gameSeconds) {
+    if (gameSeconds > 0) paid_ += gameSeconds;
+    const double step = std::max(fixedTimeStep, 1e-4f);
+    const int cap = std::max(maxStepsPerFrame, 1);
+    int steps = 0;
+    while (paid_ + 1e-9 >= step && steps < cap) {
+        RunStep(world);
+        paid_ = std::max(paid_ - step, 0.0);
+        ++steps;
+    }
+    if (paid_ >= step) paid_ = std::fmod(paid_, step);  // over the cap: that time is dropped, not owed
+    WritePoses();
+    DeliverContacts(world);
+}
+
+void Physics::Step(World& world) {
+    RunStep(world);
+    WritePoses();
+    DeliverContacts(world);
+}
+
+float Physics::stepFraction() const {
+    return Clamp01(static_cast<float>(paid_ / std::max(fixedTimeStep, 1e-4f)));
+}
+
+void Physics::RunStep(World&) {
+    Backend& b = *backend_;
+    b.Flush();
+    if (gravity != b.gravity) {
+        b.gravity = gravity;
+        b.world.setGravity(ToBt(gravity));
+        for (auto& body : b.bodies)
+            if (body->rb && body->rigid->useGravity) body->rb->setGravity(ToBt(gravity));
+    }
+    const float dt = std::max(fixedTimeStep, 1e-4f);
+    b.BeforeStep(dt);
+    for (WheelCollider* w : b.wheels) w->FixedStep(*this, dt);
+    b.world.stepSimulation(dt, 0, dt);
+    b.AfterStep();
+    ++stepCount_;
+}
+
+void Physics::WritePoses() {
+    const float k = stepFraction();
+    for (auto& body : backend_->bodies) {
+        if (!body->rb || body->rigid->isKinematic) continue;
+        btTransform t = body->current;
+        if (body->rigid->interpolate) {
+            t.setOrigin(body->previous.getOrigin().lerp(body->current.getOrigin(), k));
+            t.setRotation(body->previous.getRotation().slerp(body->current.getRotation(), k));
+        }
+        t = t * Offset(-body->com);
+        Node& node = body->carrier->node();
+        node.SetPositionAndRotation(FromBt(t.getOrigin()), FromBt(t.getRotation()));
+        body->writtenPosition = node.position();
+        body->writtenRotation = node.rotation();
+        body->written = true;
+    }
+}
+
+void Physics::DeliverContacts(World& world) {
+    if (backend_->reports.empty()) return;
+    std::vector<Backend::Report> reports;
+    reports.swap(backend_->reports);
+    for (auto& r : reports)
+        if (r.target && r.other && r.otherObject) world.DispatchContact(*r.target, r.contact);
+}
+
+// ---------------------------------------------------------------- queries
+
+bool Physics::Raycast(Vector3 origin, Vector3 direction, float maxDistance, RaycastHit& hit, std::uint32_t layerMask) {
+    return RaycastIgnoring(nullptr, origin, direction, maxDistance, hit, layerMask);
+}
+
+bool Physics::RaycastIgnoring(const RigidBody* ignored, Vector3 origin, Vector3 direction, float maxDistance,
+                              RaycastHit& hit, std::uint32_t layerMask) {
+    backend_->Flush();
+    hit = {};
+    Vector3 d = direction.Normalized();
+    if (d.SqrLength() == 0 || !(maxDistance > 0)) return false;
+    const float reach = std::min(maxDistance, 1e7f);
+    const btVector3 from = ToBt(origin), to = ToBt(origin + d * reach);
+    FirstHit cb;
+    cb.ignored = ignored ? ignored->body_ : nullptr;
+    cb.mask = layerMask;
+    backend_->world.rayTest(from, to, cb);
+    if (!cb.hasHit() || !cb.collider) return false;
+    hit.point = FromBt(from.lerp(to, cb.m_closestHitFraction));
+    hit.normal = FromBt(cb.normal).Normalized();
+    hit.distance = cb.m_closestHitFraction * reach;
+    hit.collider = cb.collider;
+    hit.object = &cb.collider->object();
+    return true;
+}
+
+std::vector<Collider*> Physics::OverlapSphere(Vector3 center, float radius, std::uint32_t layerMask) {
+    backend_->Flush();
+    std::vector<Collider*> found;
+    if (!(radius > 0)) return found;
+    btSphereShape sphere(radius);
+    btCollisionObject probe;
+    probe.setCollisionShape(&sphere);
+    probe.setWorldTransform(Offset(ToBt(center)));
+    Overlaps cb;
+    cb.probe = &probe;
+    cb.mask = layerMask;
+    cb.found = &found;
+    backend_->world.contactTest(&probe, cb);
+    return found;
+}
+
+// ---------------------------------------------------------------- membership
+
+void Physics::AddBody(RigidBody& body) { backend_->pendingBodies.push_back(&body); }
+
+void Physics::RemoveBody(RigidBody& body) {
+    Backend& b = *backend_;
+    EraseValue(b.pendingBodies, &body);
+    PhysicsBody* record = body.body_;
+    if (!record) return;
+    // Its colliders go back to find a home: a body further up, or static.
+    for (Collider* c : record->colliders) {
+        c->body_ = nullptr;
+        b.pendingColliders.push_back(c);
+    }
+    record->colliders.clear();
+    b.Destroy(record);
+}
+
+void Physics::AddCollider(Collider& collider) { backend_->pendingColliders.push_back(&collider); }
+
+void Physics::RemoveCollider(Collider& collider) {
+    EraseValue(backend_->pendingColliders, &collider);
+    backend_->Detach(collider);
+}
+
+void Physics::AddWheel(WheelCollider& wheel) {
+    backend_->wheels.push_back(&wheel);
+    backend_->wheelsChanged = true;
+}
+
+void Physics::RemoveWheel(WheelCollider& wheel) {
+    EraseValue(backend_->wheels, &wheel);
+    backend_->wheelsChanged = true;
+}
+
+void Physics::MarkChanged(RigidBody& body) {
+    if (!body.body_) return;
+    body.body_->dirty = true;
+    backend_->anyDirty = true;
+    backend_->wheelsChanged = true;
+}
+
+void Physics::MarkChanged(Collider& collider) {
+    if (!collider.body_) return;
+    collider.body_->dirty = true;
+    backend_->anyDirty = true;
+}
+
+}  // namespace skid

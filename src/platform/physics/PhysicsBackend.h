@@ -1,0 +1,105 @@
+#pragma once
+// Bullet's side of the physics service. Included by this folder's sources only.
+
+#include <btBulletDynamicsCommon.h>
+
+#include <memory>
+#include <utility>
+#include <vector>
+
+#include "platform/core/Contact.h"
+#include "platform/core/Math.h"
+#include "platform/core/Ref.h"
+#include "platform/physics/Physics.h"
+
+namespace skid {
+
+inline btVector3 ToBt(Vector3 v) { return {v.x, v.y, v.z}; }
+inline btQuaternion ToBt(Quaternion q) { return {q.x, q.y, q.z, q.w}; }
+inline Vector3 FromBt(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
+inline Quaternion FromBt(const btQuaternion& q) { return {q.x(), q.y(), q.z(), q.w()}; }
+
+// One Bullet object: a RigidBody's compound of colliders, or one static collider.
+struct PhysicsBody {
+    RigidBody* rigid = nullptr;  // null when static
+    SceneObject* carrier = nullptr;  // hears the contacts: the body's object, or the static collider's
+    std::vector<Collider*> colliders;  // index = compound child index
+
+    std::unique_ptr<btCollisionShape> shape;
+    std::vector<std::unique_ptr<btCollisionShape>> childShapes;
+    std::unique_ptr<btTriangleIndexVertexArray> mesh;
+    std::vector<int> meshIndices;
+    std::vector<btVector3> meshVertices;
+    std::unique_ptr<btCollisionObject> object;  // a btRigidBody when `rigid` is set
+    btRigidBody* rb = nullptr;
+    btVector3 com{0, 0, 0};  // centre of mass in the object's frame, as built
+    bool dirty = true;
+    bool built = false;
+
+    btTransform previous = btTransform::getIdentity();  // centre-of-mass frame one step ago
+    btTransform current = btTransform::getIdentity();   // and after the last step
+    Vector3 writtenPosition;   // node pose as last written, to tell game moves apart
+    Quaternion writtenRotation;
+    bool written = false;
+    btVector3 stepVelocity{0, 0, 0};  // before the running step: contact speeds are impact speeds
+    btVector3 stepAngularVelocity{0, 0, 0};
+    btVector3 stepCenter{0, 0, 0};
+
+    Collider* ColliderAt(int child) const {
+        if (child >= 0 && child < static_cast<int>(colliders.size())) return colliders[child];
+        return colliders.empty() ? nullptr : colliders.front();
+    }
+    btVector3 StepPointVelocity(const btVector3& p) const {
+        return stepVelocity + stepAngularVelocity.cross(p - stepCenter);
+    }
+};
+
+class Physics::Backend {
+public:
+    Backend();
+    ~Backend();
+
+    // Builds what joined or changed since the last call.
+    void Flush();
+    void Rebuild(PhysicsBody& body);
+    void Destroy(PhysicsBody* body);
+    PhysicsBody* Nearest(const Collider& collider) const;  // the enabled body a collider belongs to
+    PhysicsBody* Adopt(RigidBody& rigid);
+    void Home(Collider& collider);
+    void Detach(Collider& collider);
+    void CountWheels();
+
+    btTransform ObjectPose(const SceneObject& object) const;  // node pose, unscaled
+    btTransform CenterFrame(const PhysicsBody& body) const;   // where the node puts the centre of mass
+
+    void BeforeStep(float dt);
+    void AfterStep();
+    void CollectContacts();
+
+    btDefaultCollisionConfiguration configuration;
+    btCollisionDispatcher dispatcher{&configuration};
+    btDbvtBroadphase broadphase;
+    btSequentialImpulseConstraintSolver solver;
+    btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &configuration};
+
+    std::vector<std::unique_ptr<PhysicsBody>> bodies;
+    std::vector<RigidBody*> pendingBodies;
+    std::vector<Collider*> pendingColliders;
+    std::vector<WheelCollider*> wheels;
+    bool wheelsChanged = false;
+    bool anyDirty = false;
+    Vector3 gravity{0, -9.81f, 0};  // as last given to the bodies
+
+    using Pair = std::pair<PhysicsBody*, PhysicsBody*>;
+    std::vector<Pair> touching;  // pairs in contact after the last step, sorted
+    std::vector<Pair> scratch;
+    struct Report {
+        Ref<SceneObject> target;
+        Contact contact;
+        Ref<Component> other;
+        Ref<SceneObject> otherObject;
+    };
+    std::vector<Report> reports;  // contacts begun in this frame's steps, not yet delivered
+};
+
+}  // namespace skid

@@ -1,0 +1,53 @@
+#include "platform/physics/PhysicsComponents.h"
+
+#include "platform/data/ComponentRegistry.h"
+#include "platform/physics/BoxCollider.h"
+#include "platform/physics/CapsuleCollider.h"
+#include "platform/physics/MeshCollider.h"
+#include "platform/physics/RigidBody.h"
+#include "platform/physics/SphereCollider.h"
+#include "platform/physics/WheelCollider.h"
+
+namespace skid {
+
+namespace {
+
+template <class T>
+TypeBuilder<T> RegisterCollider(ComponentRegistry& registry, const char* name) {
+    auto type = registry.Register<T>(name);
+    type.Field("center", &T::center).Field("friction", &T::friction).Field("bounciness", &T::bounciness);
+    return type;
+}
+
+}  // namespace
+
+void RegisterPhysicsComponents(ComponentRegistry& registry) {
+    registry.Register<RigidBody>("RigidBody")
+        .Field("mass", &RigidBody::mass)
+        .Field("drag", &RigidBody::drag)
+        .Field("angularDrag", &RigidBody::angularDrag)
+        .Field("useGravity", &RigidBody::useGravity)
+        .Field("isKinematic", &RigidBody::isKinematic)
+        .Field("interpolate", &RigidBody::interpolate)
+        .Field("freezeRotation", &RigidBody::freezeRotation)
+        .Op("WakeUp", &RigidBody::WakeUp);
+    RegisterCollider<BoxCollider>(registry, "BoxCollider").Field("size", &BoxCollider::size);
+    RegisterCollider<SphereCollider>(registry, "SphereCollider").Field("radius", &SphereCollider::radius);
+    RegisterCollider<CapsuleCollider>(registry, "CapsuleCollider")
+        .Field("radius", &CapsuleCollider::radius)
+        .Field("height", &CapsuleCollider::height)
+        .Field("direction", &CapsuleCollider::direction);
+    RegisterCollider<MeshCollider>(registry, "MeshCollider");
+    registry.Register<WheelCollider>("WheelCollider")
+        .Field("mass", &WheelCollider::mass)
+        .Field("radius", &WheelCollider::radius)
+        .Field("wheelDampingRate", &WheelCollider::wheelDampingRate)
+        .Field("suspensionDistance", &WheelCollider::suspensionDistance)
+        .Field("forceAppPointDistance", &WheelCollider::forceAppPointDistance)
+        .Field("center", &WheelCollider::center)
+        .Field("motorTorque", &WheelCollider::motorTorque)
+        .Field("brakeTorque", &WheelCollider::brakeTorque)
+        .Field("steerAngle", &WheelCollider::steerAngle);
+}
+
+}  // namespace skid

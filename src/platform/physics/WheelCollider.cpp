@@ -1,0 +1,192 @@
+#include "platform/physics/WheelCollider.h"
+
+#include <cmath>
+
+#include "platform/core/SceneObject.h"
+#include "platform/core/World.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/Physics.h"
+#include "platform/physics/RigidBody.h"
+
+namespace skid {
+
+namespace {
+
+// Slip speeds are divided by at least this, so slips stay finite and calm at rest and at walking pace.
+constexpr float kMinSlipSpeed = 0.5f;  // metres per second
+
+struct TyreCoefficients {
+    float forward = 0;   // force per unit load along the rolling direction, signed like the slip ratio
+    float sideways = 0;  // force per unit load against the slip angle, signed like the slip angle
+};
+
+// Combined slip: both slips measured in units of their own extremum share one friction ellipse,
+// so a wheel that slips hard one way has little grip left the other way.
+TyreCoefficients Combined(const WheelFrictionCurve& fwd, const WheelFrictionCurve& side, float ratio, float angle) {
+    const float ex = std::max(fwd.extremumSlip, 1e-4f), ey = std::max(side.extremumSlip, 1e-4f);
+    const float sx = ratio / ex, sy = angle / ey;
+    const float s = std::sqrt(sx * sx + sy * sy);
+    if (s < 1e-6f) {
+        const float h = 1e-3f;  // the curves' slope at zero slip
+        return {fwd.Evaluate(h * ex) / h * sx, side.Evaluate(h * ey) / h * sy};
+    }
+    return {fwd.Evaluate(s * ex) * sx / s, side.Evaluate(s * ey) * sy / s};
+}
+
+float Wrap360(float degrees) {
+    degrees = std::fmod(degrees, 360.0f);
+    return degrees < 0 ? degrees + 360.0f : degrees;
+}
+
+}  // namespace
+
+float WheelFrictionCurve::Evaluate(float slip) const {
+    const float x = std::fabs(slip);
+    const float ex = std::max(extremumSlip, 1e-4f);
+    float value;
+    if (x <= ex) {
+        const float u = x / ex;
+        value = extremumValue * u * (2 - u);  // rises steeply, flat at the peak
+    } else if (x < asymptoteSlip) {
+        const float u = (x - ex) / (asymptoteSlip - ex);
+        value = extremumValue + (asymptoteValue - extremumValue) * u * u * (3 - 2 * u);
+    } else {
+        value = asymptoteValue;
+    }
+    return value * stiffness;
+}
+
+void WheelCollider::OnEnable() {
+    physics_ = world().TryService<Physics>();
+    if (physics_) physics_->AddWheel(*this);
+}
+
+void WheelCollider::OnDisable() {
+    if (physics_) physics_->RemoveWheel(*this);
+    physics_ = nullptr;
+    grounded_ = false;
+    hit_ = {};
+}
+
+RigidBody* WheelCollider::attachedRigidbody() const {
+    for (const SceneObject* o = &object(); o; o = o->parent())
+        if (RigidBody* r = o->GetComponent<RigidBody>(); r && r->isActiveAndEnabled()) return r;
+    return nullptr;
+}
+
+bool WheelCollider::GetGroundHit(WheelHit& hit) const {
+    hit = grounded_ ? hit_ : WheelHit{};
+    return grounded_;
+}
+
+void WheelCollider::GetWorldPose(Vector3& position, Quaternion& rotation) const {
+    const Quaternion frame = node().rotation();
+    const float drop = suspensionDistance - compression_;
+    position = node().position() + frame * center - frame * Vector3::Up() * drop;
+    rotation = frame * Quaternion::AngleAxis(steerAngle, Vector3::Up()) *
+               Quaternion::AngleAxis(spinAngle_, Vector3::Right());
+}
+
+float WheelCollider::rpm() const { return spin_ * 60.0f / (2 * kPi); }
+
+void WheelCollider::FixedStep(Physics& physics, float dt) {
+    RigidBody* body = attachedRigidbody();
+    if (!body || radius <= 0) {
+        Airborne(dt);
+        return;
+    }
+    // The wheel's frame in the body's simulated pose (the nodes may be drawn between steps).
+    const Node& bodyNode = body->node();
+    const Quaternion toBody = bodyNode.rotation().Inverse();
+    const Vector3 offset = toBody * (node().position() - bodyNode.position());
+    const Quaternion bodyRotation = body->rotation();
+    const Quaternion frame = bodyRotation * (toBody * node().rotation());
+    const Vector3 origin = body->position() + bodyRotation * offset + frame * center;
+    const Vector3 up = frame * Vector3::Up();
+    const Vector3 heading = frame * (Quaternion::AngleAxis(steerAngle, Vector3::Up()) * Vector3::Forward());
+
+    RaycastHit ground;
+    if (!physics.RaycastIgnoring(body, origin, -up, suspensionDistance + radius, ground)) {
+        Airborne(dt);
+        return;
+    }
+    grounded_ = true;
+    const float travel = suspensionDistance - (ground.distance - radius);  // beyond the travel the spring goes on
+    compression_ = Clamp(travel, 0.0f, suspensionDistance);
+
+    // Ground frame and the contact's speed over the ground.
+    const Vector3 n = ground.normal;
+    Vector3 forward = (heading - n * Dot(heading, n)).Normalized();
+    if (forward.SqrLength() == 0) forward = Cross(frame * Vector3::Right(), n).Normalized();
+    const Vector3 side = Cross(n, forward);
+    Vector3 v = body->GetPointVelocity(ground.point);
+    RigidBody* groundBody = ground.collider ? ground.collider->attachedRigidbody() : nullptr;
+    if (groundBody) v -= groundBody->GetPointVelocity(ground.point);
+    const float longSpeed = Dot(v, forward), latSpeed = Dot(v, side);
+
+    // Suspension: carries its share of the weight at the target position, spring and damper about it.
+    const float share = sprungMass_ > 0 ? sprungMass_ : body->mass;
+    const float rest = suspensionSpring.targetPosition * suspensionDistance;
+    const float load = std::max(0.0f, share * physics.gravity.Length() + suspensionSpring.spring * (travel - rest) -
+                                          suspensionSpring.damper * Dot(v, up));
+
+    const float denom = std::max(std::fabs(longSpeed), kMinSlipSpeed);
+    const float angle = std::atan(latSpeed / denom);
+    SolveSpin(dt, longSpeed, angle, load, denom);
+    const float ratio = (spin_ * radius - longSpeed) / denom;
+    const TyreCoefficients c = Combined(forwardFriction, sidewaysFriction, ratio, angle);
+
+    // Never push harder than what stops the slip within this step: no overshoot, no jitter at rest.
+    const float inertia = 0.5f * mass * radius * radius;
+    const bool held = spin_ == 0 && brakeTorque > 0;
+    const float longMass = held ? share : 1.0f / (1.0f / share + radius * radius / inertia);
+    const float longLimit = longMass * std::fabs(spin_ * radius - longSpeed) / dt;
+    const float latLimit = share * std::fabs(latSpeed) / dt;
+    const float fx = Clamp(load * c.forward, -longLimit, longLimit);
+    const float fy = Clamp(-load * c.sideways, -latLimit, latLimit);
+
+    const Vector3 force = up * load + forward * fx + side * fy;
+    const Vector3 at = ground.point + up * forceAppPointDistance;
+    if (motorTorque != 0) body->WakeUp();
+    body->AddForceAtPositionAsleep(force, at);
+    if (groundBody) groundBody->AddForceAtPositionAsleep(-force, ground.point);
+
+    hit_.point = ground.point;
+    hit_.normal = n;
+    hit_.forwardDir = forward;
+    hit_.sidewaysDir = side;
+    hit_.force = load;
+    hit_.forwardSlip = ratio;
+    hit_.sidewaysSlip = angle;
+    hit_.collider = ground.collider;
+    hit_.object = ground.object;
+    spinAngle_ = Wrap360(spinAngle_ + spin_ * dt * kRad2Deg);
+}
+
+// Spin from motor, brake and the tyre's reaction, implicit in the tyre's stiffness so that
+// a light wheel on a stiff tyre stays stable at the fixed step.
+void WheelCollider::SolveSpin(float dt, float longSpeed, float angle, float load, float denom) {
+    const float inertia = std::max(0.5f * mass * radius * radius, 1e-4f);
+    const float ratio = (spin_ * radius - longSpeed) / denom;
+    const float h = 1e-3f;
+    const float c0 = Combined(forwardFriction, sidewaysFriction, ratio, angle).forward;
+    const float c1 = Combined(forwardFriction, sidewaysFriction, ratio + h, angle).forward;
+    const float stiffness = load * std::max(0.0f, (c1 - c0) / h) * radius / denom;  // d(force)/d(spin)
+    const float effective = inertia + dt * radius * stiffness;
+    const float free = spin_ + dt * (motorTorque - radius * load * c0 - wheelDampingRate * spin_) / effective;
+    const float brake = dt * std::max(brakeTorque, 0.0f) / effective;
+    spin_ = std::fabs(free) <= brake ? 0.0f : free - std::copysign(brake, free);
+}
+
+void WheelCollider::Airborne(float dt) {
+    grounded_ = false;
+    hit_ = {};
+    compression_ = 0;
+    const float inertia = std::max(0.5f * mass * radius * radius, 1e-4f);
+    const float free = spin_ + dt * (motorTorque - wheelDampingRate * spin_) / inertia;
+    const float brake = dt * std::max(brakeTorque, 0.0f) / inertia;
+    spin_ = std::fabs(free) <= brake ? 0.0f : free - std::copysign(brake, free);
+    spinAngle_ = Wrap360(spinAngle_ + spin_ * dt * kRad2Deg);
+}
+
+}  // namespace skid
