@@ -119,7 +119,7 @@ std::vector<InputScriptEvent> ReadEvents(std::string_view text) {
         throw Refusal{std::string("not JSON: ") + e.what()};
     }
     if (!doc.is_object() || !doc.contains("events") || !doc["events"].is_array())
-        throw Refusal{"\"events\": expected an object holding an array \"events\""};
+        throw Refusal{"expected an object with an array \"events\""};
     for (auto& [name, value] : doc.items())
         if (name != "events") throw Refusal{json(name).dump() + ": unknown field"};
     std::vector<InputScriptEvent> events;
