@@ -1,0 +1,81 @@
+#include "platform/fx/ParticleSystem.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "platform/core/World.h"
+
+namespace skid {
+
+namespace {
+float Fraction(const Particle& p) { return p.lifetime > 0 ? Clamp01(p.age / p.lifetime) : 1.0f; }
+}  // namespace
+
+void ParticleSystem::Awake() {
+    // Its own stream, seeded from the world's, so a seed replays the smoke too.
+    if (auto* shared = world().TryService<Random>())
+        random_.Seed(static_cast<std::uint64_t>(shared->Range(0, std::numeric_limits<int>::max())));
+    particles_.reserve(static_cast<std::size_t>(std::max(maxParticles, 0)));
+}
+
+void ParticleSystem::LateUpdate() {
+    const auto dt = static_cast<float>(world().time().deltaTime);
+    Age(dt);
+    Emit(dt);
+}
+
+float ParticleSystem::SizeOf(const Particle& p) const { return startSize + (endSize - startSize) * Fraction(p); }
+
+Color ParticleSystem::ColorOf(const Particle& p) const {
+    const float k = Fraction(p);
+    return {startColor.r + (endColor.r - startColor.r) * k, startColor.g + (endColor.g - startColor.g) * k,
+            startColor.b + (endColor.b - startColor.b) * k, startColor.a + (endColor.a - startColor.a) * k};
+}
+
+void ParticleSystem::Clear() {
+    particles_.clear();
+    owed_ = 0;
+}
+
+void ParticleSystem::Age(float dt) {
+    const float keep = std::max(0.0f, 1.0f - drag * dt);
+    for (std::size_t i = 0; i < particles_.size();) {
+        Particle& p = particles_[i];
+        p.age += dt;
+        if (p.age >= p.lifetime) {
+            p = particles_.back();  // drawing order does not matter: the renderer sorts
+            particles_.pop_back();
+            continue;
+        }
+        p.velocity = p.velocity * keep + acceleration * dt;
+        p.position += p.velocity * dt;
+        ++i;
+    }
+}
+
+void ParticleSystem::Emit(float dt) {
+    if (!emissionEnabled) {
+        owed_ = 0;
+        return;
+    }
+    owed_ += std::max(rateOverTime, 0.0f) * dt;
+    const Vector3 from = node().position();
+    while (owed_ >= 1) {
+        owed_ -= 1;
+        if (particles_.size() >= static_cast<std::size_t>(std::max(maxParticles, 0))) continue;
+        particles_.push_back({from, Direction() * startSpeed, 0, startLifetime});
+    }
+}
+
+// Within `spreadAngle` of the object's up, evenly round it.
+Vector3 ParticleSystem::Direction() {
+    const Vector3 up = node().up();
+    Vector3 side = random_.insideUnitSphere();
+    side -= up * Dot(side, up);
+    if (side.SqrLength() < 1e-6f) return up;
+    const float angle = random_.Range(0.0f, spreadAngle) * kDeg2Rad;
+    return up * std::cos(angle) + side.Normalized() * std::sin(angle);
+}
+
+}  // namespace skid
