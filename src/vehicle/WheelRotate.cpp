@@ -1,0 +1,19 @@
+#include "vehicle/WheelRotate.h"
+
+#include "platform/core/SceneObject.h"
+
+namespace skid {
+
+void WheelRotate::Start() {
+    wheelFR = object().Child(2);
+    wheelFL = object().Child(3);
+    wheelRL = object().Child(4);
+    wheelRR = object().Child(5);
+}
+
+void WheelRotate::Update() {
+    for (const Ref<SceneObject>* wheel : {&wheelFR, &wheelFL, &wheelRL, &wheelRR})
+        if (*wheel) (*wheel)->node().Rotate({kDegreesPerFrame, 0, 0});
+}
+
+}  // namespace skid
