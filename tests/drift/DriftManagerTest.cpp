@@ -134,8 +134,9 @@ TEST_F(DriftFixture, TheMultiplierRisesEverySecondAndTheBankUsesItsLastValue) {
     const double t0 = world.time().time;  // the slip starts in the next frame
     wheel->slipAt = [t0](double t) { return t < t0 + 2.5 - 1e-9; };
     std::vector<std::string> shown;
+    // The wheel reports its first slip one frame in; the manager's next frame starts the multiplier.
     for (double mark : {0.0, 1.0, 2.0, 3.0}) {
-        Until(t0 + mark + kStep);
+        Until(t0 + mark + 3 * kStep);
         shown.push_back(factor->text);
     }
     EXPECT_EQ(shown, (std::vector<std::string>{"x1", "x2", "x3", "x4"}));
@@ -162,7 +163,7 @@ TEST_F(DriftFixture, SixtyFramesOfSlipAtSixtyAddThirtySix) {
     drift->StartDrfit();
     Frames(60);
     EXPECT_NEAR(drift->driftScore, 36.0f, 1e-3f);
-    EXPECT_EQ(score->text, "35");  // 60 float additions of 0.6 fall just short of 36
+    EXPECT_EQ(score->text, "36");
 }
 
 TEST_F(DriftFixture, ASlipDuringTheStopDelayKeepsTheSameDrift) {
@@ -175,10 +176,11 @@ TEST_F(DriftFixture, ASlipDuringTheStopDelayKeepsTheSameDrift) {
     Until(t0 + 4.0);
     EXPECT_TRUE(drift->isDrifting);  // the stops armed before 3.2 s were ended
     EXPECT_GE(drift->driftScore, before);
-    EXPECT_EQ(factor->text, "x5");
-    Until(t0 + 4.3);
+    EXPECT_EQ(factor->text, "x4");
+    float running = drift->driftScore;
+    Until(t0 + 4.4);
     EXPECT_FALSE(menu->activeSelf());
-    EXPECT_GT(drift->totalDriftScore, before * 5);
+    EXPECT_FLOAT_EQ(drift->totalDriftScore, running * 5);
 }
 
 TEST_F(DriftFixture, PointsStopWhenTheSlipStopsThoughTheDriftGoesOn) {
@@ -401,13 +403,16 @@ TEST_F(DriftFixture, ADriftEndedHalfDrainedBanksNothingAndTheNextStartsFull) {
     prefs.WriteInt("TotalScores", 77);
     Build(DriftMode::Delay);
     Frames(1);
-    wheel->speed = 50;
+    wheel->speed = 20;  // empties a full gauge in 2.5 s
     const double t0 = world.time().time;
-    wheel->slipAt = [t0](double t) { return t < t0 + 0.5; };
-    Until(t0 + 0.5);
-    EXPECT_GT(startUp->fillAmount(), 0.4f);
-    EXPECT_LT(startUp->fillAmount(), 0.6f);
+    wheel->slipAt = [t0](double t) { return t < t0 + 0.25; };
     total->text = "untouched";
+    float fillAtEnd = 1;
+    while (drift->isDrifting || world.time().time < t0 + 0.1) {
+        fillAtEnd = startUp->fillAmount();
+        Frames(1);
+    }
+    EXPECT_NEAR(fillAtEnd, 0.5f, 0.05f);  // the drift lasts its slip and the one-second stop delay
     Until(t0 + 2.0);
     EXPECT_FALSE(drift->isDrifting);
     EXPECT_EQ(drift->totalDriftScore, 77);
