@@ -76,6 +76,26 @@ struct FirstHit : btCollisionWorld::RayResultCallback {
     }
 };
 
+// The first thing a moving shape meets head-on, skipping itself and what it slides along.
+struct SweepHit : btCollisionWorld::ClosestConvexResultCallback {
+    SweepHit(const btCollisionObject* self, const btVector3& motion)
+        : ClosestConvexResultCallback(btVector3(0, 0, 0), motion), self(self), motion(motion) {}
+
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+        return proxy->m_clientObject != self && ClosestConvexResultCallback::needsCollision(proxy);
+    }
+    btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normalInWorldSpace) override {
+        if (r.m_hitCollisionObject == self || !r.m_hitCollisionObject->hasContactResponse()) return 1;
+        const btVector3 n = normalInWorldSpace ? r.m_hitNormalLocal
+                                               : r.m_hitCollisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+        if (n.dot(motion) >= -0.01f * motion.length()) return 1;
+        return ClosestConvexResultCallback::addSingleResult(r, normalInWorldSpace);
+    }
+
+    const btCollisionObject* self;
+    btVector3 motion;
+};
+
 struct Overlaps : btCollisionWorld::ContactResultCallback {
     const btCollisionObject* probe = nullptr;
     std::uint32_t mask = kDefaultRaycastLayers;
@@ -280,9 +300,7 @@ void Physics::Backend::Rebuild(PhysicsBody& body) {
             btVector3 lo, hi;
             shape->getAabb(btTransform::getIdentity(), lo, hi);
             btVector3 half = (hi - lo) * 0.5f;
-            btScalar smallest = std::max(std::min({half.x(), half.y(), half.z()}), btScalar(0.01));
-            rb->setCcdMotionThreshold(smallest);
-            rb->setCcdSweptSphereRadius(smallest * 0.8f);
+            body.sweepDistance = std::max(std::min({half.x(), half.y(), half.z()}), btScalar(0.01));
             rb->setLinearVelocity(velocity);
             rb->setAngularVelocity(angular);
         }
@@ -384,8 +402,36 @@ void Physics::Backend::AfterStep() {
         if (body->rb) {
             body->previous = body->current;
             body->current = body->rb->getWorldTransform();
+            if (!body->rigid->isKinematic) Sweep(*body);
         }
     CollectContacts();
+}
+
+// Bullet sweeps only single convex shapes; our bodies are compounds. A body that moved more than
+// its thinnest half-extent in one step is swept child by child and stopped where it first met
+// something in its way, so that the next step's contact turns it back instead of a tunnel.
+void Physics::Backend::Sweep(PhysicsBody& body) {
+    const btVector3 motion = body.current.getOrigin() - body.previous.getOrigin();
+    if (motion.length2() <= body.sweepDistance * body.sweepDistance) return;
+    auto* compound = dynamic_cast<btCompoundShape*>(body.shape.get());
+    if (!compound) return;
+    btScalar first = 1;
+    for (int i = 0; i < compound->getNumChildShapes(); ++i) {
+        auto* convex = dynamic_cast<btConvexShape*>(compound->getChildShape(i));
+        if (!convex) continue;
+        const btTransform local = compound->getChildTransform(i);
+        SweepHit cb(body.object.get(), motion);
+        world.convexSweepTest(convex, body.previous * local, body.current * local, cb);
+        if (cb.hasHit()) first = std::min(first, cb.m_closestHitFraction);
+    }
+    if (first >= 1) return;
+    const btScalar back = std::max(btScalar(0), first - btScalar(0.01) / motion.length());
+    btTransform t;
+    t.setOrigin(body.previous.getOrigin().lerp(body.current.getOrigin(), back));
+    t.setRotation(body.previous.getRotation().slerp(body.current.getRotation(), back));
+    body.rb->setWorldTransform(t);
+    body.rb->setInterpolationWorldTransform(t);
+    body.current = t;
 }
 
 void Physics::Backend::CollectContacts() {

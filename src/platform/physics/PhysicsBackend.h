@@ -33,6 +33,7 @@ struct PhysicsBody {
     std::unique_ptr<btCollisionObject> object;  // a btRigidBody when `rigid` is set
     btRigidBody* rb = nullptr;
     btVector3 com{0, 0, 0};  // centre of mass in the object's frame, as built
+    btScalar sweepDistance = 0;  // a step longer than this is swept against tunnelling
     bool dirty = true;
     bool built = false;
 
@@ -74,6 +75,7 @@ public:
 
     void BeforeStep(float dt);
     void AfterStep();
+    void Sweep(PhysicsBody& body);
     void CollectContacts();
 
     btDefaultCollisionConfiguration configuration;
