@@ -29,9 +29,9 @@ private:
     InputScript script_;
     Input& input_;
     std::size_t next_ = 0;
-    std::bitset<kKeyCount> held_;     // by the last "hold"
-    std::bitset<kKeyCount> pressed_;  // by "press" in this frame
-    std::bitset<kKeyCount> shown_;    // what this script last told Input
+    std::bitset<kKeyCount> held_;                    // by the last "hold"
+    std::bitset<kKeyCount> pressed_;                 // by "press" in this frame
+    std::bitset<kKeyCount> shown_;                   // what this script last told Input
     std::bitset<Input::kMouseButtonCount> buttons_;  // by the last mouse "hold"
 };
 

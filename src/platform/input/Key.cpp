@@ -5,6 +5,7 @@
 namespace skid {
 
 namespace {
+// clang-format off
 constexpr std::array<std::string_view, kKeyCount> kNames = {
     "A", "B", "C", "D", "E", "F", "G", "H", "I", "J", "K", "L", "M", "N", "O", "P", "Q", "R", "S", "T", "U", "V", "W",
     "X", "Y", "Z",
@@ -16,6 +17,7 @@ constexpr std::array<std::string_view, kKeyCount> kNames = {
     "Minus", "Equals", "Comma", "Period", "Slash", "Backslash", "Semicolon", "Quote", "LeftBracket", "RightBracket",
     "BackQuote",
 };
+// clang-format on
 static_assert(kNames.back() == "BackQuote", "a name for every key, in enumeration order");
 }  // namespace
 

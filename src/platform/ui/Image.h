@@ -16,7 +16,7 @@ public:
     std::string sprite;  // name of the picture the renderer draws; empty = plain colour
 
     float fillAmount() const { return fillAmount_; }
-    void SetFillAmount(float amount);  // clamped to 0..1
+    void SetFillAmount(float amount);  // clamped to 0..1; NaN reads as 0
 
     void Awake() override;
 

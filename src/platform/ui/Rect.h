@@ -6,7 +6,7 @@
 namespace skid {
 
 struct Rect {
-    float x = 0, y = 0;           // top-left corner
+    float x = 0, y = 0;  // top-left corner
     float width = 0, height = 0;
 
     // Edges at the left and top belong to the rectangle, those at the right and bottom do not.

@@ -1,6 +1,7 @@
 #include "platform/ui/Slider.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace skid {
 
@@ -11,14 +12,14 @@ void Slider::Awake() {
 }
 
 void Slider::SetValue(float value) {
-    const float clamped = Clamp(value, 0, maxValue_);
+    const float clamped = std::isnan(value) ? 0 : Clamp(value, 0, maxValue_);  // NaN would slip through Clamp
     if (clamped == value_) return;
     value_ = clamped;
     onValueChanged.Invoke(OpArg{value_});
 }
 
 void Slider::SetMaxValue(float maxValue) {
-    maxValue_ = std::max(maxValue, 0.0f);
+    maxValue_ = std::isnan(maxValue) ? 0 : std::max(maxValue, 0.0f);
     SetValue(value_);
 }
 

@@ -16,7 +16,7 @@ public:
 
     float value() const { return value_; }
     float maxValue() const { return maxValue_; }
-    // Clamped to 0..maxValue; onValueChanged hears a change.
+    // Clamped to 0..maxValue (NaN reads as 0); onValueChanged hears a change.
     void SetValue(float value);
     // Kept at 0 or above; a value beyond the new maximum is pulled in, and that change is heard.
     void SetMaxValue(float maxValue);

@@ -22,9 +22,9 @@ public:
     static constexpr float kReferenceHeight = 720;  // pixels
 
     UIAnchor anchor = UIAnchor::Center;
-    Vector2 position;               // reference pixels from the anchor, y down
-    Vector2 size = {160, 30};       // reference pixels; Stretch: added to the parent's size (negative = margins)
-    float fontSize = 24;            // reference pixels [Limit: > 0]
+    Vector2 position;          // reference pixels from the anchor, y down
+    Vector2 size = {160, 30};  // reference pixels; Stretch: added to the parent's size (negative = margins)
+    float fontSize = 24;       // reference pixels [Limit: > 0]
 
     static float Scale(Vector2 screenSize) { return screenSize.y / kReferenceHeight; }
     // Inside the rectangle of the nearest element on a parent object, or inside the screen.

@@ -10,10 +10,12 @@
 namespace skid {
 
 namespace {
+const std::vector<std::string> kAnchorNames = {"TopLeft", "Top",        "TopRight", "Left",        "Center",
+                                               "Right",   "BottomLeft", "Bottom",   "BottomRight", "Stretch"};
+
 template <class T>
 TypeBuilder<T> WithLayout(TypeBuilder<T> type) {
-    type.Field("anchor", &UIElement::anchor,
-               {"TopLeft", "Top", "TopRight", "Left", "Center", "Right", "BottomLeft", "Bottom", "BottomRight", "Stretch"})
+    type.Field("anchor", &UIElement::anchor, kAnchorNames)
         .Field("position", &UIElement::position)
         .Field("size", &UIElement::size)
         .Field("fontSize", &UIElement::fontSize);

@@ -23,7 +23,6 @@ struct ScriptedWorld : ::testing::Test {
         ASSERT_TRUE(parsed.ok()) << parsed.error();
         system = std::make_unique<InputScriptSystem>(std::move(parsed).script(), input);
         world.AddSystem(*system);
-        world.Provide(input);
     }
     void Frames(int n) {
         for (int i = 0; i < n; ++i) world.Frame(kStep);
@@ -98,8 +97,8 @@ TEST_F(ScriptedWorld, EventsDueInOneFrameApplyInFileOrder) {
 }
 
 TEST_F(ScriptedWorld, EachEventLandsInTheFrameWhoseRealTimeReachesIt) {
-    const std::map<Key, int> expectedFrame = {{Key::A, 1}, {Key::B, 1}, {Key::C, 2}, {Key::D, 30}, {Key::E, 31},
-                                              {Key::F, 150}};
+    const std::map<Key, int> expectedFrame = {{Key::A, 1},  {Key::B, 1},  {Key::C, 2},
+                                              {Key::D, 30}, {Key::E, 31}, {Key::F, 150}};
     Play(R"({ "events": [ { "time": 0, "press": ["A"] }, { "time": 0.016, "press": ["B"] },
                           { "time": 0.02, "press": ["C"] }, { "time": 0.5, "press": ["D"] },
                           { "time": 0.505, "press": ["E"] }, { "time": 2.5, "press": ["F"] } ] })");
@@ -171,21 +170,34 @@ INSTANTIATE_TEST_SUITE_P(Kinds, InputScriptFaults, ::testing::Values(
     ParseFault{"NoEventsArray", R"({ "events": {} })", R"(drive.json: expected an object with an array "events")"},
     ParseFault{"TopLevelArray", R"([])", R"(drive.json: expected an object with an array "events")"},
     ParseFault{"UnknownTopField", R"({ "events": [], "speed": 2 })", R"(drive.json: "speed": unknown field)"},
-    ParseFault{"EventNotObject", R"({ "events": [ { "time": 0 }, 5 ] })", R"(drive.json: event 1: expected an object, got 5)"},
+    ParseFault{"EventNotObject", R"({ "events": [ { "time": 0 }, 5 ] })",
+               R"(drive.json: event 1: expected an object, got 5)"},
     ParseFault{"TimeMissing", R"({ "events": [ { "hold": [] } ] })", R"(drive.json: event 0, "time": missing)"},
-    ParseFault{"TimeNotNumber", R"({ "events": [ { "time": "soon" } ] })", R"(drive.json: event 0, "time": expected a number of seconds, got "soon")"},
+    ParseFault{"TimeNotNumber", R"({ "events": [ { "time": "soon" } ] })",
+               R"(drive.json: event 0, "time": expected a number of seconds, got "soon")"},
     ParseFault{"TimeNegative", R"({ "events": [ { "time": -1 } ] })", R"(drive.json: event 0, "time": -1 is negative)"},
-    ParseFault{"TimeBackwards", R"({ "events": [ { "time": 0 }, { "time": 2.5 }, { "time": 1.0 } ] })", R"(drive.json: event 2, "time": 1.0 goes backwards from the previous event's 2.5)"},
-    ParseFault{"UnknownEventField", R"({ "events": [ { "time": 0, "axis": {} } ] })", R"(drive.json: event 0, "axis": unknown field)"},
-    ParseFault{"AxesNotObject", R"({ "events": [ { "time": 0, "axes": [1] } ] })", R"(drive.json: event 0, "axes": expected an object of axis names and numbers, got [1])"},
-    ParseFault{"AxisNotNumber", R"({ "events": [ { "time": 0, "axes": { "Vertical": "full" } } ] })", R"(drive.json: event 0, "axes"."Vertical": expected a number, got "full")"},
-    ParseFault{"HoldNotArray", R"({ "events": [ { "time": 0, "hold": "Space" } ] })", R"(drive.json: event 0, "hold": expected an array of key names, got "Space")"},
-    ParseFault{"UnknownKeyName", R"({ "events": [ { "time": 0 }, { "time": 1, "hold": ["Space", "Spce"] } ] })", R"(drive.json: event 1, "hold"[1]: unknown key name "Spce")"},
-    ParseFault{"PressNotName", R"({ "events": [ { "time": 0, "press": [32] } ] })", R"(drive.json: event 0, "press"[0]: expected a key name, got 32)"},
-    ParseFault{"MouseNotObject", R"({ "events": [ { "time": 0, "mouse": 1 } ] })", R"(drive.json: event 0, "mouse": expected an object with "x", "y" or "hold", got 1)"},
-    ParseFault{"MouseXNotNumber", R"({ "events": [ { "time": 0, "mouse": { "x": "left" } } ] })", R"(drive.json: event 0, "mouse"."x": expected a number, got "left")"},
-    ParseFault{"MouseButtonOutOfRange", R"({ "events": [ { "time": 0, "mouse": { "hold": [0, 5] } } ] })", R"(drive.json: event 0, "mouse"."hold"[1]: expected a mouse button 0 to 4, got 5)"},
-    ParseFault{"UnknownMouseField", R"({ "events": [ { "time": 0, "mouse": { "wheel": 1 } } ] })", R"(drive.json: event 0, "mouse"."wheel": unknown field)"}),
+    ParseFault{"TimeBackwards", R"({ "events": [ { "time": 0 }, { "time": 2.5 }, { "time": 1.0 } ] })",
+               R"(drive.json: event 2, "time": 1.0 goes backwards from the previous event's 2.5)"},
+    ParseFault{"UnknownEventField", R"({ "events": [ { "time": 0, "axis": {} } ] })",
+               R"(drive.json: event 0, "axis": unknown field)"},
+    ParseFault{"AxesNotObject", R"({ "events": [ { "time": 0, "axes": [1] } ] })",
+               R"(drive.json: event 0, "axes": expected an object of axis names and numbers, got [1])"},
+    ParseFault{"AxisNotNumber", R"({ "events": [ { "time": 0, "axes": { "Vertical": "full" } } ] })",
+               R"(drive.json: event 0, "axes"."Vertical": expected a number, got "full")"},
+    ParseFault{"HoldNotArray", R"({ "events": [ { "time": 0, "hold": "Space" } ] })",
+               R"(drive.json: event 0, "hold": expected an array of key names, got "Space")"},
+    ParseFault{"UnknownKeyName", R"({ "events": [ { "time": 0 }, { "time": 1, "hold": ["Space", "Spce"] } ] })",
+               R"(drive.json: event 1, "hold"[1]: unknown key name "Spce")"},
+    ParseFault{"PressNotName", R"({ "events": [ { "time": 0, "press": [32] } ] })",
+               R"(drive.json: event 0, "press"[0]: expected a key name, got 32)"},
+    ParseFault{"MouseNotObject", R"({ "events": [ { "time": 0, "mouse": 1 } ] })",
+               R"(drive.json: event 0, "mouse": expected an object with "x", "y" or "hold", got 1)"},
+    ParseFault{"MouseXNotNumber", R"({ "events": [ { "time": 0, "mouse": { "x": "left" } } ] })",
+               R"(drive.json: event 0, "mouse"."x": expected a number, got "left")"},
+    ParseFault{"MouseButtonOutOfRange", R"({ "events": [ { "time": 0, "mouse": { "hold": [0, 5] } } ] })",
+               R"(drive.json: event 0, "mouse"."hold"[1]: expected a mouse button 0 to 4, got 5)"},
+    ParseFault{"UnknownMouseField", R"({ "events": [ { "time": 0, "mouse": { "wheel": 1 } } ] })",
+               R"(drive.json: event 0, "mouse"."wheel": unknown field)"}),
     [](const auto& info) { return std::string(info.param.what); });
 // clang-format on
 

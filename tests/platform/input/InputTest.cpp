@@ -123,7 +123,8 @@ TEST(InputAxes, ReadingAnAxisAllocatesNothing) {
     input.SetAxis(name, 0.25f);
     const std::size_t before = allocations;
     float sum = 0;
-    for (int i = 0; i < 100; ++i) sum += input.GetAxis(std::string_view(name)) + input.GetAxis("Nobody set this axis name");
+    for (int i = 0; i < 100; ++i)
+        sum += input.GetAxis(std::string_view(name)) + input.GetAxis("Nobody set this axis name");
     EXPECT_EQ(allocations, before);
     EXPECT_EQ(sum, 25.0f);
 }

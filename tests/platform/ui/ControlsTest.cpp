@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -43,8 +44,9 @@ TEST_P(SliderClamp, ValueStaysWithinZeroAndTheMaximum) {
 INSTANTIATE_TEST_SUITE_P(Cases, SliderClamp,
                          ::testing::Values(SliderCase{300, 150, 150}, SliderCase{300, 300, 300},
                                            SliderCase{300, 301, 300}, SliderCase{300, -1, 0},
-                                           SliderCase{0.5f, 0.25f, 0.25f}, SliderCase{-10, 5, 0},
-                                           SliderCase{0, 1, 0}));
+                                           SliderCase{0.5f, 0.25f, 0.25f}, SliderCase{-10, 5, 0}, SliderCase{0, 1, 0},
+                                           SliderCase{300, std::numeric_limits<float>::quiet_NaN(), 0},
+                                           SliderCase{std::numeric_limits<float>::quiet_NaN(), 5, 0}));
 
 TEST(Slider, LoweringTheMaximumPullsTheValueInAndRaisingItLeavesTheValue) {
     World world;
@@ -68,8 +70,8 @@ TEST(Slider, ListenersHearEachChangeWithTheNewValueOnly) {
     s.SetMaxValue(10);
     s.SetValue(4);
     s.SetValue(4);
-    s.SetValue(12);  // clamped to 10
-    s.SetValue(10);  // no change
+    s.SetValue(12);    // clamped to 10
+    s.SetValue(10);    // no change
     s.SetMaxValue(6);  // pulls the value in
     EXPECT_EQ(heard.args, (std::vector<OpArg>{4.0f, 10.0f, 6.0f}));
 }
@@ -90,7 +92,8 @@ TEST_P(ImageFill, FillAmountStaysWithinZeroAndOne) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, ImageFill,
                          ::testing::Values(FillCase{0.4f, 0.4f}, FillCase{0, 0}, FillCase{1, 1}, FillCase{1.5f, 1},
-                                           FillCase{-0.2f, 0}));
+                                           FillCase{-0.2f, 0},
+                                           FillCase{std::numeric_limits<float>::quiet_NaN(), 0}));
 
 struct DropdownFixture : ::testing::Test {
     World world;

@@ -27,14 +27,17 @@ TEST(UiSceneData, ElementsLoadWithTheirFieldsAndButtonsCallTheirOperations) {
                   "size": [300, 40], "fontSize": 32, "text": "0", "color": [1, 1, 0], "alignment": "Right" } ] },
             { "name": "Heat", "components": [ { "type": "Slider", "maxValue": 300, "value": 500,
                   "interactable": false,
-                  "onValueChanged": [ { "object": "Hud/Score", "component": "Text", "op": "SetText", "arg": "hot" } ] } ] },
+                  "onValueChanged": [
+                      { "object": "Hud/Score", "component": "Text", "op": "SetText", "arg": "hot" } ] } ] },
             { "name": "Caption", "components": [ { "type": "Text" } ] },
             { "name": "Sky", "components": [ { "type": "Dropdown", "options": ["Day", "Night", "Fog"], "value": 7,
-                  "onValueChanged": [ { "object": "Hud/Caption", "component": "Text", "op": "SetText", "arg": "picked" } ] } ] },
+                  "onValueChanged": [
+                      { "object": "Hud/Caption", "component": "Text", "op": "SetText", "arg": "picked" } ] } ] },
             { "name": "Go", "components": [ { "type": "Button", "label": "Drive", "interactable": true,
                   "onClick": [ { "object": "Hud/Heat", "component": "Slider", "op": "SetValue", "arg": 120 },
-                               { "object": "Hud/Sky", "component": "Dropdown", "op": "SetValue", "arg": 0 } ] } ] } ] } ] })",
-                                     error);
+                               { "object": "Hud/Sky", "component": "Dropdown", "op": "SetValue", "arg": 0 } ] } ] }
+          ] } ] })",
+                                    error);
     ASSERT_TRUE(scene) << error;
     World world;
     scene->Build(world);
@@ -68,7 +71,7 @@ TEST(UiSceneData, ElementsLoadWithTheirFieldsAndButtonsCallTheirOperations) {
     EXPECT_EQ(go->label, "Drive");
     ASSERT_TRUE(go->Click());
     EXPECT_EQ(heat->value(), 120.0f);
-    EXPECT_EQ(score->text, "hot");      // the slider's change reached its binding
+    EXPECT_EQ(score->text, "hot");  // the slider's change reached its binding
     EXPECT_EQ(sky->value(), 0);
     EXPECT_EQ(world.Find("Hud/Caption")->GetComponent<Text>()->text, "picked");  // the drop-down's change too
 }
