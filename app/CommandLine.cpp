@@ -7,10 +7,13 @@ namespace skid {
 
 std::optional<int> ParseCommandLine(int argc, char** argv, GameOptions& o) {
     CLI::App app{"Skidline: drift a car through the city for points."};
-    app.set_version_flag("--version", std::string("skidline ") + SKIDLINE_VERSION);
+    bool version = false;
+    app.add_flag("--version", version, "Print the version and stop");
+    const CLI::Validator zeroOrMore([](std::string& v) { return v.empty() || v[0] == '-' ? "must be 0 or more" : ""; },
+                                    "N >= 0");
     app.add_flag("--headless", o.headless, "Run without window or sound, at a fixed frame step");
     app.add_option("--scene", o.scene, "Start in the scene of this name (default: scene number 0)");
-    app.add_option("--frames", o.frames, "Stop after this many frames")->check(CLI::NonNegativeNumber);
+    app.add_option("--frames", o.frames, "Stop after this many frames")->check(zeroOrMore);
     app.add_option("--dt", o.dt, "Frame step of headless runs, in seconds")->check(CLI::Range(1e-4, 1.0));
     app.add_option("--input", o.inputScript, "Play this input script (JSON timeline)")->check(CLI::ExistingFile);
     app.add_option("--report", o.reportFile, "Write what the run ended with to this JSON file");
@@ -26,6 +29,10 @@ std::optional<int> ParseCommandLine(int argc, char** argv, GameOptions& o) {
     } catch (const CLI::ParseError& e) {
         std::cerr << "skidline: " << e.what() << "\n" << "Run 'skidline --help' for the options.\n";
         return 2;
+    }
+    if (version) {
+        std::cout << "skidline " << SKIDLINE_VERSION << "\n";
+        return 0;
     }
     return std::nullopt;
 }

@@ -1,0 +1,86 @@
+// The executable as a player or a CI script meets it: its exit codes, messages and report.
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <string>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct RunResult {
+    int exitCode;
+    std::string output;  // stdout and stderr
+};
+
+RunResult Skidline(const std::string& args) {
+    std::string command = std::string(SKIDLINE_EXE) + " " + args + " 2>&1";
+    FILE* pipe = popen(command.c_str(), "r");
+    std::string out;
+    char buffer[4096];
+    while (std::size_t n = fread(buffer, 1, sizeof buffer, pipe)) out.append(buffer, n);
+    int status = pclose(pipe);
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, out};
+}
+
+struct CommandLine : ::testing::Test {
+    fs::path dir = fs::temp_directory_path() / ("skidline-app-" + std::to_string(::getpid()));
+    void SetUp() override { fs::create_directories(dir); }
+    void TearDown() override { fs::remove_all(dir); }
+};
+
+TEST_F(CommandLine, BadArgumentsSayWhatIsWrongAndExitWithTwo) {
+    struct Case {
+        const char* args;
+        const char* says;
+    };
+    const Case cases[] = {
+        {"--frames -3", "--frames: must be 0 or more"},
+        {"--dt 0", "--dt"},
+        {"--input /no/such/file.json", "--input"},
+        {"--bogus", "--bogus"},
+        {"--seed many", "--seed"},
+    };
+    for (const Case& c : cases) {
+        RunResult r = Skidline(c.args);
+        EXPECT_EQ(r.exitCode, 2) << c.args;
+        EXPECT_NE(r.output.find(c.says), std::string::npos) << c.args << ": " << r.output;
+    }
+}
+
+TEST_F(CommandLine, AHeadlessRunReportsFramesTimeStoredKeysAndLogCounts) {
+    fs::path report = dir / "report.json";
+    fs::path prefs = dir / "prefs.sqlite3";
+    RunResult r = Skidline("--headless --scene testpad --frames 300 --dt 0.0125 --prefs " + prefs.string() + " --report " +
+                     report.string());
+    ASSERT_EQ(r.exitCode, 0) << r.output;
+    std::ifstream in(report);
+    nlohmann::json j = nlohmann::json::parse(in);
+    EXPECT_EQ(j["frames"], 300);
+    EXPECT_NEAR(j["gameSeconds"].get<double>(), 3.75, 1e-9);
+    EXPECT_NEAR(j["realSeconds"].get<double>(), 3.75, 1e-9);
+    EXPECT_EQ(j["scene"], "testpad");
+    EXPECT_EQ(j["prefs"]["TotalScores"], 0);  // the first save comes 3 s after the start
+    EXPECT_EQ(j["log"]["error"], 0);
+    EXPECT_TRUE(fs::exists(prefs));
+}
+
+TEST_F(CommandLine, AnUnknownSceneFailsTheRunWithAMessage) {
+    RunResult r = Skidline("--headless --scene nowhere --frames 1 --prefs " + (dir / "p.sqlite3").string());
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_NE(r.output.find("scene load: no scene 'nowhere' in the scene list"), std::string::npos) << r.output;
+}
+
+TEST_F(CommandLine, HelpAndVersionExitWithZero) {
+    EXPECT_EQ(Skidline("--help").exitCode, 0);
+    RunResult v = Skidline("--version");
+    EXPECT_EQ(v.exitCode, 0);
+    EXPECT_EQ(v.output.rfind("skidline ", 0), 0u);
+}
+
+}  // namespace
