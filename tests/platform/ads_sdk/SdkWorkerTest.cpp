@@ -1,0 +1,59 @@
+#include <gtest/gtest.h>
+
+#include "SdkFixture.h"
+#include "platform/ads_sdk/SdkWorker.h"
+
+namespace skid::ads {
+namespace {
+
+using Lines = std::vector<std::string>;
+
+TEST(SdkWorkerTest, RunsTasksOnItsThreadInDueOrderAndNeverEarly) {
+    EventRecorder seen;
+    SdkWorker worker;
+    worker.Schedule(0.5, [&] { seen.Add("b"); });
+    worker.Schedule(0.2, [&] { seen.Add("a"); });
+    worker.Schedule(0.5, [&] { seen.Add("c"); });
+
+    worker.AdvanceTo(0.1);
+    worker.Settle();
+    EXPECT_EQ(seen.Lines(), Lines{});
+    worker.AdvanceTo(0.3);
+    worker.Settle();
+    EXPECT_EQ(seen.Lines(), Lines{"a"});
+    worker.AdvanceTo(0.5);
+    worker.Settle();
+    EXPECT_EQ(seen.Lines(), (Lines{"a", "b", "c"}));
+    EXPECT_FALSE(seen.AnyOnMainThread());
+}
+
+TEST(SdkWorkerTest, SettleAlsoWaitsForWhatDueTasksScheduled) {
+    EventRecorder seen;
+    SdkWorker worker;
+    worker.AdvanceTo(2);
+    worker.Schedule(0, [&] {
+        seen.Add("first");
+        worker.Schedule(0, [&] { seen.Add("follow-up"); });
+        worker.Schedule(1, [&] { seen.Add("later"); });
+    });
+    worker.Settle();
+    EXPECT_EQ(seen.Lines(), (Lines{"first", "follow-up"}));
+    // The clock never runs back: a delay counts from the furthest time given.
+    worker.AdvanceTo(1);
+    EXPECT_EQ(worker.now(), 2);
+}
+
+TEST(SdkWorkerTest, StoppingDropsTasksNotYetDueWithWhatTheyHold) {
+    auto held = std::make_shared<int>(0);
+    bool ran = false;
+    {
+        SdkWorker worker;
+        worker.Schedule(10, [held, &ran] { ran = true; });
+        EXPECT_EQ(held.use_count(), 2);
+    }
+    EXPECT_FALSE(ran);
+    EXPECT_EQ(held.use_count(), 1);
+}
+
+}  // namespace
+}  // namespace skid::ads
