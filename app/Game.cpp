@@ -9,12 +9,14 @@
 #include "platform/core/Random.h"
 #include "platform/core/World.h"
 #include "platform/data/SceneLoader.h"
+#include "platform/audio/Audio.h"
 #include "platform/core/DebugDraw.h"
 #include "platform/input/DebugKeys.h"
 #include "platform/input/Input.h"
 #include "platform/input/InputScript.h"
 #include "platform/input/InputScriptSystem.h"
 #include "platform/log/Log.h"
+#include "platform/physics/Physics.h"
 #include "platform/prefs/PreferenceFlusher.h"
 #include "platform/prefs/StoredPreferences.h"
 
@@ -51,6 +53,8 @@ struct Game::Services {
     std::unique_ptr<SceneLoader> loader;
     std::unique_ptr<InputScriptSystem> inputScript;
     std::unique_ptr<PreferenceFlusher> flusher;
+    Physics physics;
+    std::unique_ptr<Audio> audio;
     World world;
     std::chrono::steady_clock::time_point started = std::chrono::steady_clock::now();
 };
@@ -75,6 +79,9 @@ bool Game::Boot() {
     world.Provide(s.random);
     s.flusher = std::make_unique<PreferenceFlusher>(*s.prefs);
     world.AddSystem(*s.flusher);
+    s.physics.Attach(world);
+    s.audio = std::make_unique<Audio>(options_.headless ? AudioOutput::Silent : AudioOutput::Device);
+    s.audio->Install(world);
     world.Provide(*s.debugKeys);
     world.Provide(s.debugDraw);
     if (!options_.inputScript.empty()) {

@@ -1,16 +1,27 @@
 #include "GameComponents.h"
 
 #include "drift/DriftComponents.h"
+#include "platform/audio/AudioComponents.h"
+#include "platform/audio/BuiltInClips.h"
 #include "platform/data/ComponentRegistry.h"
+#include "platform/fx/FxComponents.h"
+#include "platform/physics/PhysicsComponents.h"
 #include "platform/ui/UiComponents.h"
+#include "platform/vehicle_package/VehiclePackageComponents.h"
+#include "vehicle/VehicleComponents.h"
 
 namespace skid {
 
 void RegisterGameComponents(ComponentRegistry& registry) {
     RegisterUiComponents(registry);
+    RegisterPhysicsComponents(registry);
+    RegisterAudioComponents(registry);
+    RegisterFxComponents(registry);
+    RegisterVehiclePackageComponents(registry);
+    RegisterVehicleComponents(registry);
     RegisterDriftComponents(registry);
 }
 
-void AddBuiltInAssets(AssetCatalog&) {}
+void AddBuiltInAssets(AssetCatalog& assets) { BuiltInClips::AddTo(assets); }
 
 }  // namespace skid
