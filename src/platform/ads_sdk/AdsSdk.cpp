@@ -7,6 +7,7 @@ namespace skid::ads {
 
 AdsSdk::AdsSdk(World& world, std::shared_ptr<AdNetwork> network, AdsSdkSettings settings)
     : world_(world), runtime_(std::make_shared<AdsRuntime>(world, std::move(network), std::move(settings))) {
+    runtime_->Advance(world_.time().realtimeSinceStartup);  // latencies count from now, not from the start
     world_.AddSystem(*this);
 }
 

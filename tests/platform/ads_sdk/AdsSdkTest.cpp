@@ -233,6 +233,20 @@ TEST_F(AdsSdkTest, BannerShowsOnceLoadedUnlessHiddenAtAnyTime) {
     EXPECT_TRUE(sdk.Overlay().banners.empty());
 }
 
+TEST(AdsSdkClockTest, LatenciesCountFromWhenTheSdkJoinsARunningWorld) {
+    World world;
+    for (int i = 0; i < 120; ++i) world.Frame(SdkFixture::kStep);
+    auto network = std::make_shared<ScriptedAdNetwork>();
+    network->Script(AdFormat::Interstitial, AdAnswer::Fill(0.5));
+    AdsSdk sdk(world, network, SdkFixture::Settings());
+    auto ad = sdk.CreateInterstitial("late");
+    ad->LoadAd(Plain());
+    for (int i = 0; i < 24; ++i) world.Frame(SdkFixture::kStep);
+    EXPECT_FALSE(ad->IsLoaded());
+    for (int i = 0; i < 12; ++i) world.Frame(SdkFixture::kStep);
+    EXPECT_TRUE(ad->IsLoaded());
+}
+
 TEST(BannerRectTest, EachAnchorPlacesTheBannerOnTheScreen) {
     struct Case {
         AdPosition position;
