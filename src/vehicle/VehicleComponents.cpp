@@ -1,9 +1,13 @@
 #include "vehicle/VehicleComponents.h"
 
+#include "platform/audio/AudioClip.h"
+#include "platform/audio/AudioSource.h"
 #include "platform/data/ComponentRegistry.h"
 #include "platform/physics/WheelCollider.h"
 #include "platform/render/Light.h"
+#include "vehicle/VehicleAudio2017.h"
 #include "vehicle/VehicleController2017.h"
+#include "vehicle/WheelRotate.h"
 
 namespace skid {
 
@@ -25,6 +29,24 @@ void RegisterVehicleComponents(ComponentRegistry& registry) {
         .Field("nextGearSpeed", &VehicleController2017::nextGearSpeed)
         .Op("InputSystem", &VehicleController2017::InputSystem)
         .Op("VehicleEngine", &VehicleController2017::VehicleEngine);
+    registry.Register<VehicleAudio2017>("VehicleAudio2017")
+        .Field("EngineSound", &VehicleAudio2017::EngineSound)
+        .Field("gearSource", &VehicleAudio2017::gearSource)
+        .Field("gearShiftClip", &VehicleAudio2017::gearShiftClip)
+        .Field("gearVolume", &VehicleAudio2017::gearVolume)
+        .Field("pitchMultiplier", &VehicleAudio2017::pitchMultiplier)
+        .Field("PitchMin", &VehicleAudio2017::PitchMin)
+        .Field("PitchMax", &VehicleAudio2017::PitchMax)
+        .Field("audioSource", &VehicleAudio2017::audioSource)
+        .Field("crashVelocity", &VehicleAudio2017::crashVelocity)
+        .Field("garageSceneName", &VehicleAudio2017::garageSceneName)
+        .Field("crashSound", &VehicleAudio2017::crashSound)
+        .Op("ChangeGear", &VehicleAudio2017::ChangeGear);
+    registry.Register<WheelRotate>("WheelRotate")
+        .Field("wheelFR", &WheelRotate::wheelFR)
+        .Field("wheelFL", &WheelRotate::wheelFL)
+        .Field("wheelRL", &WheelRotate::wheelRL)
+        .Field("wheelRR", &WheelRotate::wheelRR);
 }
 
 }  // namespace skid
