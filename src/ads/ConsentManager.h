@@ -1,0 +1,37 @@
+#pragma once
+// Obtains the player's consent for advertising through the consent SDK: updates the consent
+// information when it starts, loads the form when there is one, and shows it while consent
+// is required; after every close without an error the form is loaded and, if still
+// required, shown again. The first error ends the flow.
+//
+// The SDK completes on its own thread; each completion reaches the main thread through the
+// engine's main-thread queue before it acts. The world must provide consent::ConsentSdk.
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+#include "platform/consent_sdk/ConsentSdk.h"
+#include "platform/core/Component.h"
+
+namespace skid {
+
+class ConsentManager : public Component {
+public:
+    std::shared_ptr<consent::ConsentForm> _consentForm;  // the form loaded last, or none
+
+    void Start() override;
+
+    void OnConsentInfoUpdated(std::optional<consent::FormError> error);
+    void LoadConsentForm();
+    void OnLoadConsentForm(std::shared_ptr<consent::ConsentForm> consentForm, std::optional<consent::FormError> error);
+    void OnShowForm(std::optional<consent::FormError> error);
+
+private:
+    consent::ConsentSdk& sdk() const;
+    // An SDK completion that runs `step` on the main thread while this manager exists.
+    template <class... Args>
+    std::function<void(Args...)> OnMainThread(void (ConsentManager::*step)(Args...));
+};
+
+}  // namespace skid
