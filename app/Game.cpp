@@ -7,6 +7,7 @@
 
 #include "GameComponents.h"
 #include "platform/core/Random.h"
+#include "platform/core/Screen.h"
 #include "platform/core/World.h"
 #include "platform/data/SceneLoader.h"
 #include "platform/audio/Audio.h"
@@ -48,6 +49,7 @@ struct Game::Services {
     std::unique_ptr<DebugKeys> debugKeys;
     DebugDraw debugDraw;
     Random random;
+    Screen screen;
     ComponentRegistry registry;
     AssetCatalog assets;
     std::unique_ptr<SceneLoader> loader;
@@ -77,6 +79,7 @@ bool Game::Boot() {
     world.Provide(*s.prefs);
     world.Provide(s.input);
     world.Provide(s.random);
+    world.Provide(s.screen);
     s.flusher = std::make_unique<PreferenceFlusher>(*s.prefs);
     world.AddSystem(*s.flusher);
     s.physics.Attach(world);
