@@ -1,8 +1,15 @@
 #include "platform/core/Component.h"
 
+#include <atomic>
+
 #include "platform/core/World.h"
 
 namespace skid {
+
+int Component::NextInstanceId() {
+    static std::atomic<int> next{0};
+    return ++next;
+}
 
 Node& Component::node() const { return object_->node(); }
 

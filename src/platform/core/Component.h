@@ -49,6 +49,8 @@ public:
     Node& node() const;
     World& world() const;
     const LifeToken& Life() const { return life_; }
+    // The engine's identity of this component, unique within the run.
+    int instanceId() const { return instanceId_; }
 
     // Starts a routine; its first step runs before this returns.
     RoutineHandle StartRoutine(std::string_view name, Routine routine);
@@ -67,8 +69,10 @@ public:
 private:
     friend class SceneObject;
     friend class World;
+    static int NextInstanceId();
 
     SceneObject* object_ = nullptr;
+    int instanceId_ = NextInstanceId();
     bool enabled_ = true;
     bool started_ = false;
     bool awake_ = false;

@@ -422,13 +422,16 @@ bool World::BuildScene(PendingLoad& load) {
 }
 
 void World::UnloadScene() {
-    std::vector<SceneObject*> doomed;
+    // A disable call may remove another object of the scene at once (a mirror its cameras).
+    std::vector<Ref<SceneObject>> doomed;
     for (auto& root : roots_)
-        if (!root->survivesLoads_) doomed.push_back(root.get());
+        if (!root->survivesLoads_) doomed.emplace_back(root.get());
     std::vector<Component*> components;
     std::vector<SceneObject*> objects;
-    for (SceneObject* o : doomed) ShutDown(*o);
-    for (SceneObject* o : doomed) Collect(*o, components, objects);
+    for (Ref<SceneObject>& o : doomed)
+        if (o) ShutDown(*o);
+    for (Ref<SceneObject>& o : doomed)
+        if (o) Collect(*o, components, objects);
     Unindex(components, objects);
     roots_.erase(std::remove_if(roots_.begin(), roots_.end(), [](auto& r) { return !r->survivesLoads_; }), roots_.end());
 }

@@ -13,6 +13,8 @@ public:
     bool enabled() const { return enabled_; }
     // The key went down this frame and the debug keys are on.
     bool Down(Key key) const { return enabled_ && input_.GetKeyDown(key); }
+    // The key is held and the debug keys are on.
+    bool Held(Key key) const { return enabled_ && input_.GetKey(key); }
 
 private:
     const Input& input_;
