@@ -1,0 +1,30 @@
+#include "views/ViewsComponents.h"
+
+#include "platform/data/ComponentRegistry.h"
+#include "views/LookCamera.h"
+#include "views/Minimap.h"
+#include "views/MirrorReflection.h"
+#include "views/SmoothFollow.h"
+
+namespace skid {
+
+void RegisterViewsComponents(ComponentRegistry& registry) {
+    registry.Register<SmoothFollow>("SmoothFollow")
+        .Field("target", &SmoothFollow::target)
+        .Field("distance", &SmoothFollow::distance)
+        .Field("height", &SmoothFollow::height)
+        .Field("heightDamping", &SmoothFollow::heightDamping)
+        .Field("rotationDamping", &SmoothFollow::rotationDamping)
+        .Field("offset", &SmoothFollow::offset);
+    registry.Register<LookCamera>("LookCamera")
+        .Field("mouseSensitivityX", &LookCamera::mouseSensitivityX)
+        .Field("mouseSensitivityY", &LookCamera::mouseSensitivityY);
+    registry.Register<Minimap>("Minimap").Field("playerCar", &Minimap::playerCar);
+    registry.Register<MirrorReflection>("MirrorReflection")
+        .Field("m_DisablePixelLights", &MirrorReflection::m_DisablePixelLights)
+        .Field("m_TextureSize", &MirrorReflection::m_TextureSize)
+        .Field("m_ClipPlaneOffset", &MirrorReflection::m_ClipPlaneOffset)
+        .Field("m_ReflectLayers", &MirrorReflection::m_ReflectLayers);
+}
+
+}  // namespace skid
