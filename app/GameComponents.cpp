@@ -9,6 +9,7 @@
 #include "platform/ui/UiComponents.h"
 #include "platform/vehicle_package/VehiclePackageComponents.h"
 #include "vehicle/VehicleComponents.h"
+#include "views/ViewsComponents.h"
 
 namespace skid {
 
@@ -20,6 +21,7 @@ void RegisterGameComponents(ComponentRegistry& registry) {
     RegisterVehiclePackageComponents(registry);
     RegisterVehicleComponents(registry);
     RegisterDriftComponents(registry);
+    RegisterViewsComponents(registry);
 }
 
 void AddBuiltInAssets(AssetCatalog& assets) { BuiltInClips::AddTo(assets); }
