@@ -10,6 +10,12 @@ constexpr float kInterstitialRequestWindow = 10;  // real seconds in which a sho
 constexpr double kInterstitialWait = 2.5;         // real seconds a show request waits for the load
 
 ads::AdRequest PlainRequest() { return ads::AdRequest::Builder().Build(); }
+
+// "{0} (currency: {1}, value: {2}" filled in; the bracket stays open: the line is matched letter for letter.
+std::string PaidEventText(const ads::AdValue& value) {
+    return std::string("AppOpenAd received a paid event.") + " (currency: " + value.currencyCode +
+           ", value: " + std::to_string(value.value);
+}
 }  // namespace
 
 Ref<AdManager> AdManager::instance;
@@ -220,51 +226,56 @@ void AdManager::AppOpenReklamYukle() {
     if (appOpenID.empty()) return;
     ads::AdsSdk& adsSdk = sdk();
     adsSdk.LoadAppOpenAd(appOpenID, orientation, CreateAdRequest(),
-                      [&adsSdk, self = Ref<AdManager>(this)](std::shared_ptr<ads::AppOpenAd> ad,
-                                                          std::optional<ads::AdError> error) {
-                          if (error || !ad) {
-                              adsSdk.ExecuteInUpdate([] { Log::Info("appopen not loading"); });
-                              return;
-                          }
-                          adsSdk.ExecuteInUpdate([] { Log::Info("AppOpenAd loaded.Please background the app and return."); });
-                          adsSdk.ExecuteInUpdate([self, ad] {
-                              if (AdManager* manager = self.get()) manager->appOpenAd = ad;
-                          });
-                      });
+                         [&adsSdk, self = Ref<AdManager>(this)](std::shared_ptr<ads::AppOpenAd> ad,
+                                                                std::optional<ads::AdError> error) {
+                             if (error || !ad) {
+                                 adsSdk.ExecuteInUpdate([] { Log::Info("appopen not loading"); });
+                                 return;
+                             }
+                             // Stored on the main thread too, where ShowAppOpenAd reads it.
+                             adsSdk.ExecuteInUpdate([self, ad] {
+                                 Log::Info("AppOpenAd loaded.Please background the app and return.");
+                                 if (AdManager* manager = self.get()) manager->appOpenAd = ad;
+                             });
+                         });
 }
 
 void AdManager::ShowAppOpenAd() {
     if (isShowingAppOpenAd->load()) return;
     if (!appOpenAd) return;
+    BindAppOpenHandlers(*appOpenAd);
+    appOpenAd->Show();
+}
+
+// The flag is written at once in the SDK's call; everything else waits for the main thread.
+void AdManager::BindAppOpenHandlers(ads::AppOpenAd& ad) {
     ads::AdsSdk& adsSdk = sdk();
     const Ref<AdManager> self(this);
     const auto showing = isShowingAppOpenAd;
-    appOpenAd->OnAdDismissed.Add([&adsSdk, self, showing](const std::shared_ptr<ads::Ad>&, const ads::EventArgs&) {
+    ad.OnAdDismissed.Add([&adsSdk, self, showing](const std::shared_ptr<ads::Ad>&, const ads::EventArgs&) {
         showing->store(false);
         adsSdk.ExecuteInUpdate([self] {
             Log::Info("AppOpenAd dismissed.");
             if (AdManager* manager = self.get()) manager->DestroyAppOpenAd();
         });
     });
-    appOpenAd->OnAdFailedToPresent.Add([&adsSdk, self, showing](const std::shared_ptr<ads::Ad>&, const ads::AdError&) {
+    ad.OnAdFailedToPresent.Add([&adsSdk, self, showing](const std::shared_ptr<ads::Ad>&, const ads::AdError&) {
         showing->store(false);
         adsSdk.ExecuteInUpdate([self] {
             if (AdManager* manager = self.get()) manager->DestroyAppOpenAd();
         });
     });
-    appOpenAd->OnAdPresented.Add([&adsSdk, showing](const std::shared_ptr<ads::Ad>&, const ads::EventArgs&) {
+    ad.OnAdPresented.Add([&adsSdk, showing](const std::shared_ptr<ads::Ad>&, const ads::EventArgs&) {
         showing->store(true);
         adsSdk.ExecuteInUpdate([] { Log::Info("AppOpenAd presented."); });
     });
-    appOpenAd->OnAdImpressionRecorded.Add([&adsSdk](const std::shared_ptr<ads::Ad>&, const ads::EventArgs&) {
+    ad.OnAdImpressionRecorded.Add([&adsSdk](const std::shared_ptr<ads::Ad>&, const ads::EventArgs&) {
         adsSdk.ExecuteInUpdate([] { Log::Info("AppOpenAd recorded an impression."); });
     });
-    appOpenAd->OnAdPaid.Add([&adsSdk](const std::shared_ptr<ads::Ad>&, const ads::AdValue& value) {
-        const std::string text = std::string("AppOpenAd received a paid event.") + " (currency: " + value.currencyCode +
-                                 ", value: " + std::to_string(value.value);
+    ad.OnAdPaid.Add([&adsSdk](const std::shared_ptr<ads::Ad>&, const ads::AdValue& value) {
+        const std::string text = PaidEventText(value);
         adsSdk.ExecuteInUpdate([text] { Log::Info(text); });
     });
-    appOpenAd->Show();
 }
 
 void AdManager::DestroyAppOpenAd() {

@@ -101,6 +101,7 @@ private:
     double RealNow() const;
     void ApplyConfig(const AdsConfig& config);
     Routine WaitForInterstitial();
+    void BindAppOpenHandlers(ads::AppOpenAd& ad);
     void DestroyAppOpenAd();
     // An SDK handler that runs `handler` on the main thread while this manager exists.
     template <class Args>
