@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "GameComponents.h"
+#include "ads/AdsServices.h"
 #include "platform/core/Random.h"
 #include "platform/core/Screen.h"
 #include "platform/core/World.h"
@@ -58,6 +59,7 @@ struct Game::Services {
     Physics physics;
     std::unique_ptr<Audio> audio;
     World world;
+    std::unique_ptr<AdsServices> ads;  // after the world and gone before it: the SDKs post to its queue
     std::chrono::steady_clock::time_point started = std::chrono::steady_clock::now();
 };
 
@@ -87,6 +89,7 @@ bool Game::Boot() {
     s.audio->Install(world);
     world.Provide(*s.debugKeys);
     world.Provide(s.debugDraw);
+    s.ads = std::make_unique<AdsServices>(world, FindAssets() / "config/ads.json");
     if (!options_.inputScript.empty()) {
         InputScriptResult script = InputScript::Load(options_.inputScript);
         if (!script) {

@@ -1,5 +1,6 @@
 #include "GameComponents.h"
 
+#include "ads/AdsComponents.h"
 #include "drift/DriftComponents.h"
 #include "platform/audio/AudioComponents.h"
 #include "platform/audio/BuiltInClips.h"
@@ -21,6 +22,7 @@ void RegisterGameComponents(ComponentRegistry& registry) {
     RegisterVehiclePackageComponents(registry);
     RegisterVehicleComponents(registry);
     RegisterDriftComponents(registry);
+    RegisterAdsComponents(registry);
     RegisterViewsComponents(registry);
 }
 
