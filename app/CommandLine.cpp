@@ -20,14 +20,21 @@ std::optional<int> ParseCommandLine(int argc, char** argv, GameOptions& o) {
     app.add_option("--prefs", o.prefsFile, "Keep stored preferences in this database file");
     app.add_option("--seed", o.seed, "Seed of every random draw");
     app.add_flag("--debug-keys", o.debugKeys, "Allow the debug keys (H erases stored keys, R reloads, U lifts the camera)");
-    app.add_option("--screenshot", o.screenshotFile, "Render offscreen and save this PNG");
-    app.add_option("--at-frame", o.screenshotFrame, "Frame at which --screenshot is taken")->check(CLI::PositiveNumber);
+    CLI::Option* screenshot = app.add_option("--screenshot", o.screenshotFile, "Render offscreen and save this PNG");
+    app.add_option("--at-frame", o.screenshotFrame, "Frame at which --screenshot is taken")
+        ->check(CLI::PositiveNumber)
+        ->needs(screenshot);
     try {
         app.parse(argc, argv);
     } catch (const CLI::Success& e) {
         return app.exit(e);
     } catch (const CLI::ParseError& e) {
         std::cerr << "skidline: " << e.what() << "\n" << "Run 'skidline --help' for the options.\n";
+        return 2;
+    }
+    if (o.frames && !o.screenshotFile.empty() && o.screenshotFrame > *o.frames) {
+        std::cerr << "skidline: --at-frame " << o.screenshotFrame << " comes after the last frame (--frames " << *o.frames
+                  << ")\n";
         return 2;
     }
     if (version) {

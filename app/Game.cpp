@@ -1,5 +1,6 @@
 #include "Game.h"
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -21,6 +22,10 @@
 #include "platform/physics/Physics.h"
 #include "platform/prefs/PreferenceFlusher.h"
 #include "platform/prefs/StoredPreferences.h"
+#include "platform/render/OffscreenContext.h"
+#include "platform/render/RenderAssets.h"
+#include "platform/render/RenderSettings.h"
+#include "platform/render/Renderer.h"
 
 namespace skid {
 
@@ -58,6 +63,9 @@ struct Game::Services {
     std::unique_ptr<PreferenceFlusher> flusher;
     Physics physics;
     std::unique_ptr<Audio> audio;
+    RenderSettings renderSettings;
+    std::unique_ptr<OffscreenContext> offscreen;  // headless screenshots only
+    std::unique_ptr<Renderer> renderer;
     World world;
     std::unique_ptr<AdsServices> ads;  // after the world and gone before it: the SDKs post to its queue
     std::chrono::steady_clock::time_point started = std::chrono::steady_clock::now();
@@ -75,6 +83,11 @@ bool Game::Boot() {
     s.debugKeys = std::make_unique<DebugKeys>(s.input, options_.debugKeys);
     RegisterGameComponents(s.registry);
     AddBuiltInAssets(s.assets);
+    std::string error;
+    if (!RenderAssets::Load(FindAssets() / "config/render_assets.json", s.assets, error)) {
+        Log::Error(error);
+        return false;
+    }
     s.loader = std::make_unique<SceneLoader>(s.registry, s.assets, FindAssets());
 
     World& world = s.world;
@@ -82,6 +95,9 @@ bool Game::Boot() {
     world.Provide(s.input);
     world.Provide(s.random);
     world.Provide(s.screen);
+    world.Provide(s.renderSettings);
+    world.AddSystem(s.renderSettings);
+    if (!options_.screenshotFile.empty() && !StartOffscreenRendering()) return false;
     s.flusher = std::make_unique<PreferenceFlusher>(*s.prefs);
     world.AddSystem(*s.flusher);
     s.physics.Attach(world);
@@ -101,7 +117,6 @@ bool Game::Boot() {
     }
 
     std::vector<SceneEntry> scenes;
-    std::string error;
     if (!s.loader->ReadSceneList("scenes/list.json", scenes, error)) {
         Log::Error(error);
         return false;
@@ -122,13 +137,38 @@ int Game::Run() {
     }
     if (!options_.headless)
         Log::Info("No window yet: running scene '" + services_->world.activeScene().name + "' headless");
-    RunHeadless(options_.frames.value_or(kDefaultHeadlessFrames));
+    const bool ran = RunHeadless(options_.frames.value_or(std::max(kDefaultHeadlessFrames, options_.screenshotFrame)));
     services_->prefs->Flush();
-    return WriteReport() ? 0 : 1;
+    return WriteReport() && ran ? 0 : 1;
 }
 
-void Game::RunHeadless(long long frames) {
-    for (long long i = 0; i < frames; ++i) services_->world.Frame(options_.dt);
+bool Game::StartOffscreenRendering() {
+    Services& s = *services_;
+    std::string error;
+    s.offscreen = OffscreenContext::Create(s.screen.width(), s.screen.height(), error);
+    if (s.offscreen) s.renderer = Renderer::Create(FindAssets() / "shaders", error);
+    if (!s.renderer) {
+        Log::Error(error);
+        return false;
+    }
+    s.renderer->SetScreenSize(s.offscreen->width(), s.offscreen->height());
+    s.world.Provide(*s.renderer);
+    return true;
+}
+
+// Headless frames draw nothing, except the one frame whose picture was asked for.
+bool Game::RunHeadless(long long frames) {
+    Services& s = *services_;
+    bool saved = true;
+    for (long long frame = 1; frame <= frames; ++frame) {
+        const bool shot = s.renderer && frame == options_.screenshotFrame;
+        if (shot) s.world.AddSystem(*s.renderer);
+        s.world.Frame(options_.dt);
+        if (!shot) continue;
+        s.world.RemoveSystem(*s.renderer);
+        saved = s.renderer->Screenshot(options_.screenshotFile);
+    }
+    return saved;
 }
 
 bool Game::WriteReport() const {

@@ -20,7 +20,9 @@ public:
 private:
     struct Services;
     bool Boot();
-    void RunHeadless(long long frames);
+    bool StartOffscreenRendering();
+    // False when a screenshot was asked for and could not be saved.
+    bool RunHeadless(long long frames);
     bool WriteReport() const;
 
     GameOptions options_;

@@ -7,6 +7,8 @@
 #include "platform/data/ComponentRegistry.h"
 #include "platform/fx/FxComponents.h"
 #include "platform/physics/PhysicsComponents.h"
+#include "platform/render/RenderAssets.h"
+#include "platform/render/RenderComponents.h"
 #include "platform/ui/UiComponents.h"
 #include "platform/vehicle_package/VehiclePackageComponents.h"
 #include "vehicle/VehicleComponents.h"
@@ -19,6 +21,7 @@ void RegisterGameComponents(ComponentRegistry& registry) {
     RegisterPhysicsComponents(registry);
     RegisterAudioComponents(registry);
     RegisterFxComponents(registry);
+    RegisterRenderComponents(registry);
     RegisterVehiclePackageComponents(registry);
     RegisterVehicleComponents(registry);
     RegisterDriftComponents(registry);
@@ -26,6 +29,9 @@ void RegisterGameComponents(ComponentRegistry& registry) {
     RegisterViewsComponents(registry);
 }
 
-void AddBuiltInAssets(AssetCatalog& assets) { BuiltInClips::AddTo(assets); }
+void AddBuiltInAssets(AssetCatalog& assets) {
+    BuiltInClips::AddTo(assets);
+    RenderAssets::AddBuiltIns(assets);
+}
 
 }  // namespace skid

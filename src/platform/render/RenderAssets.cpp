@@ -1,0 +1,204 @@
+#include "platform/render/RenderAssets.h"
+
+#include <algorithm>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <stdexcept>
+#include <utility>
+#include <vector>
+
+#include "platform/data/ComponentRegistry.h"
+#include "platform/render/Material.h"
+#include "platform/render/MeshBuilder.h"
+#include "platform/render/RenderTexture.h"
+
+namespace skid {
+
+namespace {
+using nlohmann::json;
+
+// A fault in the file; the message already names the entry and the field.
+struct Fault : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+std::shared_ptr<Material> Sky(std::string name, Color overhead, Color horizon, Color ground, Color sun, float sunSize,
+                              float stars) {
+    auto m = std::make_shared<Material>(std::move(name), ShaderKind::Sky, overhead);
+    m->SetColor("_HorizonColor", horizon);
+    m->SetColor("_GroundColor", ground);
+    m->SetColor("_SunColor", sun);
+    m->SetFloat("_SunSize", sunSize);
+    m->SetFloat("_Stars", stars);
+    return m;
+}
+
+// Everything a file adds, kept apart until the whole file has been read.
+struct Additions {
+    std::vector<std::pair<std::string, std::shared_ptr<RenderTexture>>> textures;
+    std::vector<std::pair<std::string, std::shared_ptr<Material>>> materials;
+    std::vector<std::pair<std::string, std::shared_ptr<Mesh>>> meshes;
+};
+
+class FileReader {
+public:
+    FileReader(const AssetCatalog& catalog, Additions& out) : catalog_(catalog), out_(out) {}
+
+    void Read(const json& root) {
+        if (!root.is_object()) throw Fault("expected an object with \"materials\", \"renderTextures\" and \"meshes\"");
+        for (const char* key : {"renderTextures", "materials", "meshes"})
+            if (root.contains(key) && !root[key].is_array()) throw Fault(std::string("\"") + key + "\": expected a list");
+        for (const json& e : root.value("renderTextures", json::array())) ReadTexture(Entry(e, "renderTextures"));
+        for (const json& e : root.value("materials", json::array())) ReadMaterial(Entry(e, "materials"));
+        for (const json& e : root.value("meshes", json::array())) ReadMesh(Entry(e, "meshes"));
+    }
+
+private:
+    const json& Entry(const json& e, const char* list) {
+        if (!e.is_object() || !e.contains("name") || !e["name"].is_string())
+            throw Fault(std::string("\"") + list + "\": every entry needs a \"name\" text");
+        where_ = std::string(list) + " '" + e["name"].get<std::string>() + "'";
+        return e;
+    }
+    [[noreturn]] void Refuse(const std::string& field, const std::string& what) const {
+        throw Fault(where_ + ", field '" + field + "': " + what);
+    }
+
+    float Number(const json& v, const std::string& field) const {
+        if (!v.is_number()) Refuse(field, "expected a number, got " + v.dump());
+        return v.get<float>();
+    }
+    int Whole(const json& e, const std::string& field, int fallback) const {
+        if (!e.contains(field)) return fallback;
+        if (!e[field].is_number_integer()) Refuse(field, "expected a whole number, got " + e[field].dump());
+        return e[field].get<int>();
+    }
+    std::vector<float> Numbers(const json& v, const std::string& field, std::size_t count) const {
+        if (!v.is_array() || v.size() != count)
+            Refuse(field, "expected " + std::to_string(count) + " numbers, got " + v.dump());
+        std::vector<float> n;
+        for (const json& x : v) n.push_back(Number(x, field));
+        return n;
+    }
+    Vector3 Vec3(const json& e, const std::string& field, Vector3 fallback) const {
+        if (!e.contains(field)) return fallback;
+        const auto n = Numbers(e[field], field, 3);
+        return {n[0], n[1], n[2]};
+    }
+    Color ColorOf(const json& v, const std::string& field) const {
+        const auto n = Numbers(v, field, 4);
+        return {n[0], n[1], n[2], n[3]};
+    }
+
+    template <class T>
+    std::shared_ptr<T> Named(const json& v, const std::string& field,
+                             const std::vector<std::pair<std::string, std::shared_ptr<T>>>& added) const {
+        if (!v.is_string()) Refuse(field, "expected a name, got " + v.dump());
+        const std::string name = v.get<std::string>();
+        for (const auto& [n, asset] : added)
+            if (n == name) return asset;
+        if (auto asset = catalog_.Get<T>(name)) return asset;
+        Refuse(field, "unknown name '" + name + "'");
+    }
+
+    void ReadTexture(const json& e) {
+        const int width = Whole(e, "width", 256), height = Whole(e, "height", 256), depth = Whole(e, "depth", 16);
+        if (width < 1 || height < 1) Refuse("width", "sizes are at least 1 pixel");
+        const std::string name = e["name"];
+        out_.textures.emplace_back(name, std::make_shared<RenderTexture>(width, height, depth, name));
+    }
+
+    void ReadMaterial(const json& e) {
+        static const std::vector<std::string> kShaders{"Lit", "Unlit", "Mirror", "Sky", "Particle", "Trail"};
+        ShaderKind shader = ShaderKind::Lit;
+        if (e.contains("shader")) {
+            const auto it = std::find(kShaders.begin(), kShaders.end(), e["shader"].is_string() ? e["shader"].get<std::string>() : "");
+            if (it == kShaders.end()) Refuse("shader", "expected one of Lit, Unlit, Mirror, Sky, Particle, Trail, got " + e["shader"].dump());
+            shader = ShaderKind(it - kShaders.begin());
+        }
+        auto m = std::make_shared<Material>(e["name"].get<std::string>(), shader);
+        if (e.contains("color")) m->color = ColorOf(e["color"], "color");
+        if (e.contains("cullBackFaces")) {
+            if (!e["cullBackFaces"].is_boolean()) Refuse("cullBackFaces", "expected true or false");
+            m->cullBackFaces = e["cullBackFaces"].get<bool>();
+        }
+        const json colors = Properties(e, "colors"), floats = Properties(e, "floats"), textures = Properties(e, "textures");
+        for (const auto& p : colors.items()) m->SetColor(p.key(), ColorOf(p.value(), "colors." + p.key()));
+        for (const auto& p : floats.items()) m->SetFloat(p.key(), Number(p.value(), "floats." + p.key()));
+        for (const auto& p : textures.items())
+            m->SetTexture(p.key(), Named<RenderTexture>(p.value(), "textures." + p.key(), out_.textures));
+        out_.materials.emplace_back(m->name(), std::move(m));
+    }
+    json Properties(const json& e, const std::string& field) const {
+        if (!e.contains(field)) return json::object();
+        if (!e[field].is_object()) Refuse(field, "expected an object of named properties");
+        return e[field];
+    }
+
+    void ReadMesh(const json& e) {
+        if (!e.contains("parts") || !e["parts"].is_array() || e["parts"].empty())
+            Refuse("parts", "expected a list of at least one part");
+        MeshBuilder builder;
+        for (const json& part : e["parts"]) {
+            if (!part.is_object()) Refuse("parts", "every part is an object with a \"shape\"");
+            const std::shared_ptr<Mesh> shape = Named<Mesh>(part.value("shape", json()), "parts.shape", out_.meshes);
+            const Vector3 position = Vec3(part, "position", Vector3::Zero());
+            const Vector3 rotation = Vec3(part, "rotation", Vector3::Zero());
+            const Vector3 scale = Vec3(part, "scale", Vector3::One());
+            const int subMesh = Whole(part, "subMesh", 0);
+            if (subMesh < 0 || subMesh > 15) Refuse("parts.subMesh", "expected 0 to 15");
+            builder.Append(*shape, Matrix4x4::TRS(position, Quaternion::Euler(rotation), scale), subMesh);
+        }
+        const std::string name = e["name"];
+        out_.meshes.emplace_back(name, builder.Build(name));
+    }
+
+    const AssetCatalog& catalog_;
+    Additions& out_;
+    std::string where_;
+};
+}  // namespace
+
+namespace RenderAssets {
+
+void AddBuiltIns(AssetCatalog& catalog) {
+    catalog.Add<Mesh>("box", MeshBuilder::Box());
+    catalog.Add<Mesh>("plane", MeshBuilder::Plane(1, 1));
+    catalog.Add<Mesh>("cylinder", MeshBuilder::Cylinder(0.5f, 1));
+    catalog.Add<Mesh>("sphere", MeshBuilder::Sphere(0.5f));
+    catalog.Add<Mesh>("ramp", MeshBuilder::Ramp());
+    catalog.Add<Mesh>("quad", MeshBuilder::Quad());
+    // Overhead, horizon, ground, sun (alpha: strength), sun size in degrees, stars.
+    catalog.Add<Material>("SkyDay", Sky("SkyDay", {0.20f, 0.42f, 0.80f, 1}, {0.70f, 0.82f, 0.93f, 1},
+                                        {0.36f, 0.38f, 0.40f, 1}, {1.0f, 0.95f, 0.80f, 1}, 1.6f, 0));
+    catalog.Add<Material>("SkyDusk", Sky("SkyDusk", {0.16f, 0.18f, 0.42f, 1}, {0.95f, 0.52f, 0.30f, 1},
+                                         {0.22f, 0.17f, 0.18f, 1}, {1.0f, 0.55f, 0.25f, 1}, 2.4f, 0.15f));
+    catalog.Add<Material>("SkyNight", Sky("SkyNight", {0.01f, 0.02f, 0.06f, 1}, {0.06f, 0.09f, 0.18f, 1},
+                                          {0.03f, 0.03f, 0.04f, 1}, {0.75f, 0.80f, 0.95f, 0.8f}, 1.2f, 1));
+}
+
+bool Load(const std::filesystem::path& file, AssetCatalog& catalog, std::string& error) {
+    std::ifstream in(file);
+    if (!in) {
+        error = "render assets '" + file.string() + "' cannot be read (is the assets folder there?)";
+        return false;
+    }
+    Additions additions;
+    try {
+        FileReader(catalog, additions).Read(json::parse(in));
+    } catch (const json::exception& e) {
+        error = "render assets '" + file.string() + "': " + e.what();
+        return false;
+    } catch (const Fault& e) {
+        error = "render assets '" + file.string() + "': " + e.what();
+        return false;
+    }
+    for (auto& [name, t] : additions.textures) catalog.Add<RenderTexture>(name, t);
+    for (auto& [name, m] : additions.materials) catalog.Add<Material>(name, m);
+    for (auto& [name, m] : additions.meshes) catalog.Add<Mesh>(name, m);
+    return true;
+}
+
+}  // namespace RenderAssets
+
+}  // namespace skid
