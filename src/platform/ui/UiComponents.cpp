@@ -4,6 +4,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Dropdown.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/RawImage.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/Text.h"
 
@@ -40,6 +41,9 @@ void RegisterUiComponents(ComponentRegistry& registry) {
         .Field("color", &Image::color)
         .Field("fillAmount", &Image::fillAmount_)
         .Field("sprite", &Image::sprite);
+    WithLayout(registry.Register<RawImage>("RawImage"))
+        .Field("color", &RawImage::color)
+        .Field("texture", &RawImage::texture);
     WithLayout(registry.Register<Dropdown>("Dropdown"))
         .Field("options", &Dropdown::options_)
         .Field("value", &Dropdown::value_)

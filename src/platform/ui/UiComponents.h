@@ -1,5 +1,6 @@
 #pragma once
-// Makes the on-screen elements placeable by scene data: Text, Slider, Image, Dropdown, Button.
+// Makes the on-screen elements placeable by scene data: Text, Slider, Image, RawImage, Dropdown,
+// Button.
 
 namespace skid {
 

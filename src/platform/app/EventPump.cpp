@@ -1,0 +1,52 @@
+#include "platform/app/EventPump.h"
+
+#include "platform/core/World.h"
+#include "platform/input/Input.h"
+
+namespace skid {
+
+void EventPump::PollEvents(World& world) {
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) Handle(world, e);
+    devices_.touch().SetShown(world.FindWithTag("Player") != nullptr);
+    devices_.Apply(world.Service<Input>(), world.time().unscaledDeltaTime);
+}
+
+void EventPump::WaitForEvents(World& world, int milliseconds) {
+    SDL_Event e;
+    if (!SDL_WaitEventTimeout(&e, milliseconds)) return;
+    Handle(world, e);
+    while (SDL_PollEvent(&e)) Handle(world, e);
+}
+
+void EventPump::Handle(World& world, const SDL_Event& e) {
+    if (tap_) tap_(e);
+    if (e.type == SDL_QUIT) quit_ = true;
+    else if (e.type == SDL_WINDOWEVENT) HandleWindow(world, e.window);
+    else devices_.Handle(e);
+}
+
+void EventPump::HandleWindow(World& world, const SDL_WindowEvent& e) {
+    switch (e.event) {
+        case SDL_WINDOWEVENT_CLOSE: quit_ = true; return;
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+            if (onResize_) onResize_();
+            return;
+        case SDL_WINDOWEVENT_FOCUS_LOST: focused_ = false; break;
+        case SDL_WINDOWEVENT_FOCUS_GAINED: focused_ = true; break;
+        case SDL_WINDOWEVENT_MINIMIZED: minimized_ = true; break;
+        case SDL_WINDOWEVENT_RESTORED:
+        case SDL_WINDOWEVENT_MAXIMIZED: minimized_ = false; break;
+        default: return;
+    }
+    UpdatePause(world);
+}
+
+// Keys held when the window lost the keyboard never report their release: let go of them.
+void EventPump::UpdatePause(World& world) {
+    const bool paused = !focused_ || minimized_;
+    if (paused) devices_.ReleaseAll();
+    world.SetApplicationPaused(paused);
+}
+
+}  // namespace skid

@@ -1,0 +1,45 @@
+#pragma once
+// The first step of a windowed frame: every waiting SDL event goes to the UI layer's tap
+// (when set) and to the devices, window events are acted on (closing, resizing; losing the
+// focus or being minimised pauses the application and getting it back resumes it), then the
+// devices show the frame's input to Input.
+
+#include <SDL2/SDL_events.h>
+
+#include <functional>
+
+#include "platform/app/DeviceInput.h"
+#include "platform/core/WorldSystem.h"
+
+namespace skid {
+
+class EventPump : public WorldSystem {
+public:
+    using Tap = std::function<void(const SDL_Event&)>;
+    using ResizeHandler = std::function<void()>;
+
+    explicit EventPump(DeviceInput& devices) : devices_(devices) {}
+
+    void SetTap(Tap tap) { tap_ = std::move(tap); }
+    void SetResizeHandler(ResizeHandler handler) { onResize_ = std::move(handler); }
+
+    void PollEvents(World& world) override;
+    // Sleeps until an event comes or `milliseconds` pass, then handles what came (a paused run).
+    void WaitForEvents(World& world, int milliseconds);
+    void Handle(World& world, const SDL_Event& event);
+
+    bool quitRequested() const { return quit_; }
+
+private:
+    void HandleWindow(World& world, const SDL_WindowEvent& e);
+    void UpdatePause(World& world);
+
+    DeviceInput& devices_;
+    Tap tap_;
+    ResizeHandler onResize_;
+    bool quit_ = false;
+    bool focused_ = true;
+    bool minimized_ = false;
+};
+
+}  // namespace skid

@@ -1,0 +1,87 @@
+#include "platform/app/GameWindow.h"
+
+#include <SDL2/SDL.h>
+
+#include <algorithm>
+
+#include "platform/app/DeviceInput.h"
+#include "platform/app/EventPump.h"
+#include "platform/app/UiLayer.h"
+#include "platform/app/Window.h"
+#include "platform/core/Screen.h"
+#include "platform/core/World.h"
+#include "platform/log/Log.h"
+#include "platform/render/Renderer.h"
+
+namespace skid {
+
+namespace {
+constexpr int kPausedWaitMilliseconds = 250;
+constexpr const char* kTitle = "Skidline";
+}  // namespace
+
+// In the order they are made; the window goes last, after everything that draws in its context.
+struct GameWindow::Parts {
+    std::unique_ptr<Window> window;
+    std::unique_ptr<DeviceInput> devices;
+    std::unique_ptr<EventPump> events;
+    std::unique_ptr<Renderer> renderer;
+    std::unique_ptr<UiLayer> ui;
+
+    void Resized() {
+        window->ReportSize();
+        const Vector2 pixels = window->drawableSize();
+        renderer->SetScreenSize(static_cast<int>(pixels.x), static_cast<int>(pixels.y));
+        devices->SetScreenSize(window->size());
+    }
+};
+
+std::unique_ptr<GameWindow> GameWindow::Open(World& world, Screen& screen, const std::filesystem::path& shaderFolder,
+                                             bool beginsInputFrame, std::string& error) {
+    auto p = std::make_unique<Parts>();
+    p->window = Window::Open(kTitle, screen, error);
+    if (!p->window) return nullptr;
+    p->renderer = Renderer::Create(shaderFolder, error);
+    if (!p->renderer) return nullptr;
+    p->devices = std::make_unique<DeviceInput>(beginsInputFrame);
+    p->ui = UiLayer::Create(p->window.get(), *p->renderer, &p->devices->touch(), error);
+    if (!p->ui) return nullptr;
+    p->events = std::make_unique<EventPump>(*p->devices);
+    Parts* parts = p.get();
+    p->events->SetTap([parts](const SDL_Event& e) { parts->ui->Tap(e); });
+    p->events->SetResizeHandler([parts] { parts->Resized(); });
+    p->Resized();
+
+    world.Provide(*p->renderer);
+    world.AddSystem(*p->events);
+    world.AddSystem(*p->renderer);
+    world.AddSystem(*p->ui);
+    const std::uint64_t opened = SDL_GetPerformanceCounter();
+    world.SetRealClock([opened] { return static_cast<double>(SDL_GetPerformanceCounter() - opened) / SDL_GetPerformanceFrequency(); });
+    const Vector2 size = p->window->size();
+    Log::Info("window: " + std::to_string(static_cast<int>(size.x)) + "x" + std::to_string(static_cast<int>(size.y)) +
+              " on the '" + SDL_GetCurrentVideoDriver() + "' video driver");
+    return std::unique_ptr<GameWindow>(new GameWindow(std::move(p)));
+}
+
+GameWindow::GameWindow(std::unique_ptr<Parts> parts) : parts_(std::move(parts)), lastFrame_(SDL_GetPerformanceCounter()) {}
+
+GameWindow::~GameWindow() = default;
+
+bool GameWindow::quitRequested() const { return parts_->events->quitRequested(); }
+
+double GameWindow::NextFrameSeconds() {
+    const std::uint64_t now = SDL_GetPerformanceCounter();
+    const double seconds = static_cast<double>(now - lastFrame_) / SDL_GetPerformanceFrequency();
+    lastFrame_ = now;
+    return std::clamp(seconds, 0.0, kMaxFrameSeconds);
+}
+
+void GameWindow::WaitForEvents(World& world) {
+    parts_->events->WaitForEvents(world, kPausedWaitMilliseconds);
+    lastFrame_ = SDL_GetPerformanceCounter();
+}
+
+void GameWindow::Present() { parts_->window->Swap(); }
+
+}  // namespace skid

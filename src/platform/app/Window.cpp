@@ -1,0 +1,109 @@
+#include "platform/app/Window.h"
+
+#include <SDL2/SDL.h>
+
+#include "platform/core/Screen.h"
+#include "platform/log/Log.h"
+
+namespace skid {
+
+namespace {
+void AskForCoreContext() {
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+}
+
+// Adaptive vsync first: a late frame then tears instead of waiting a whole refresh.
+void TurnOnVsync() {
+    if (SDL_GL_SetSwapInterval(-1) == 0 || SDL_GL_SetSwapInterval(1) == 0) return;
+    Log::Info(std::string("window: no vsync: ") + SDL_GetError());
+}
+
+std::string Reason(const char* what) { return std::string("window: ") + what + ": " + SDL_GetError(); }
+}  // namespace
+
+std::unique_ptr<Window> Window::Open(const std::string& title, Screen& screen, std::string& error) {
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER) != 0) {
+        error = Reason("cannot start SDL video (is there a display? headless runs take --headless)");
+        return nullptr;
+    }
+    AskForCoreContext();
+    const Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+    SDL_Window* window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                          screen.width(), screen.height(), flags);
+    if (!window) {
+        error = Reason("cannot open the window");
+        SDL_Quit();
+        return nullptr;
+    }
+    SDL_GLContext context = SDL_GL_CreateContext(window);
+    if (!context) {
+        error = Reason("no OpenGL 3.3 core context");
+        SDL_DestroyWindow(window);
+        SDL_Quit();
+        return nullptr;
+    }
+    TurnOnVsync();
+    SDL_SetWindowMinimumSize(window, kMinimumWidth, kMinimumHeight);
+    std::unique_ptr<Window> w(new Window(window, context, screen));
+    if (screen.fullScreen()) w->Apply(screen.width(), screen.height(), true);
+    return w;
+}
+
+Window::Window(SDL_Window* window, SDL_GLContext context, Screen& screen)
+    : window_(window), context_(context), screen_(screen) {
+    screen_.SetChangeHandler([this](int width, int height, bool fullScreen) { Apply(width, height, fullScreen); });
+    ReportSize();
+}
+
+Window::~Window() {
+    screen_.SetChangeHandler(nullptr);
+    SDL_GL_DeleteContext(context_);
+    SDL_DestroyWindow(window_);
+    SDL_Quit();
+}
+
+Vector2 Window::size() const {
+    int w = 0, h = 0;
+    SDL_GetWindowSize(window_, &w, &h);
+    return {static_cast<float>(w), static_cast<float>(h)};
+}
+
+Vector2 Window::drawableSize() const {
+    int w = 0, h = 0;
+    SDL_GL_GetDrawableSize(window_, &w, &h);
+    return {static_cast<float>(w), static_cast<float>(h)};
+}
+
+void Window::ReportSize() {
+    const Vector2 s = size();
+    screen_.ReportSize(static_cast<int>(s.x), static_cast<int>(s.y));
+}
+
+void Window::Swap() { SDL_GL_SwapWindow(window_); }
+
+void Window::Apply(int width, int height, bool fullScreen) {
+    if (fullScreen) {
+        EnterFullScreen(width, height);
+    } else {
+        SDL_SetWindowFullscreen(window_, 0);
+        SDL_SetWindowSize(window_, width, height);
+    }
+    ReportSize();
+}
+
+// The display mode closest to the asked size; a display that offers none gets the desktop's.
+void Window::EnterFullScreen(int width, int height) {
+    SDL_DisplayMode wanted{SDL_PIXELFORMAT_UNKNOWN, width, height, 0, nullptr}, closest;
+    const int display = SDL_GetWindowDisplayIndex(window_);
+    if (SDL_GetClosestDisplayMode(display, &wanted, &closest) && SDL_SetWindowDisplayMode(window_, &closest) == 0 &&
+        SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN) == 0)
+        return;
+    Log::Info(Reason("no display mode near the asked resolution, full screen at the desktop's"));
+    SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP);
+}
+
+}  // namespace skid

@@ -1,0 +1,122 @@
+#include <gtest/gtest.h>
+
+#include <SDL2/SDL.h>
+
+#include <vector>
+
+#include "SdlEvents.h"
+#include "platform/app/EventPump.h"
+#include "platform/core/World.h"
+#include "platform/input/Input.h"
+
+namespace skid {
+namespace {
+
+using namespace test;
+
+struct PauseListener : Component {
+    std::vector<bool> heard;
+    void OnApplicationPause(bool paused) override { heard.push_back(paused); }
+};
+
+// A world fed by the pump, as a window run has it; SDL's event queue needs no display.
+class Pump : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_EQ(SDL_Init(SDL_INIT_EVENTS), 0) << SDL_GetError();
+        world.Provide(input);
+        world.AddSystem(pump);
+        listener = &world.CreateObject("Listener").AddComponent<PauseListener>();
+    }
+    void TearDown() override { SDL_Quit(); }
+    void Send(SDL_WindowEventID id) { pump.Handle(world, WindowEvent(id)); }
+
+    Input input;
+    DeviceInput devices;
+    EventPump pump{devices};
+    World world;
+    PauseListener* listener = nullptr;
+};
+
+TEST_F(Pump, QueuedEventsReachInputWithinTheFrame) {
+    SDL_Event down = KeyEvent(SDL_SCANCODE_SPACE, true);
+    ASSERT_EQ(SDL_PushEvent(&down), 1);
+    world.Frame(1.0 / 60);
+    EXPECT_TRUE(input.GetKeyDown(Key::Space));
+    world.Frame(1.0 / 60);
+    EXPECT_TRUE(input.GetKey(Key::Space));
+    EXPECT_FALSE(input.GetKeyDown(Key::Space));
+}
+
+struct PauseCase {
+    const char* name;
+    std::vector<SDL_WindowEventID> events;
+    bool paused;
+    std::vector<bool> heard;
+};
+
+class PauseOnFocus : public Pump, public ::testing::WithParamInterface<PauseCase> {};
+
+TEST_P(PauseOnFocus, PausesWhileTheWindowIsAway) {
+    for (SDL_WindowEventID id : GetParam().events) Send(id);
+    EXPECT_EQ(world.applicationPaused(), GetParam().paused);
+    EXPECT_EQ(listener->heard, GetParam().heard);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, PauseOnFocus,
+    ::testing::Values(
+        PauseCase{"FocusLost", {SDL_WINDOWEVENT_FOCUS_LOST}, true, {true}},
+        PauseCase{"FocusBack", {SDL_WINDOWEVENT_FOCUS_LOST, SDL_WINDOWEVENT_FOCUS_GAINED}, false, {true, false}},
+        PauseCase{"Minimised", {SDL_WINDOWEVENT_MINIMIZED}, true, {true}},
+        PauseCase{"Restored", {SDL_WINDOWEVENT_MINIMIZED, SDL_WINDOWEVENT_RESTORED}, false, {true, false}},
+        PauseCase{"MinimisedThenFocusLostIsOnePause",
+                  {SDL_WINDOWEVENT_MINIMIZED, SDL_WINDOWEVENT_FOCUS_LOST}, true, {true}},
+        PauseCase{"RestoredWithoutFocusStaysPaused",
+                  {SDL_WINDOWEVENT_FOCUS_LOST, SDL_WINDOWEVENT_MINIMIZED, SDL_WINDOWEVENT_RESTORED}, true, {true}},
+        PauseCase{"OtherWindowEventsChangeNothing", {SDL_WINDOWEVENT_MOVED, SDL_WINDOWEVENT_EXPOSED}, false, {}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(Pump, KeysHeldWhenTheFocusGoesAreReleased) {
+    pump.Handle(world, KeyEvent(SDL_SCANCODE_UP, true));
+    world.Frame(1.0 / 60);
+    ASSERT_TRUE(input.GetKey(Key::Up));
+    Send(SDL_WINDOWEVENT_FOCUS_LOST);
+    Send(SDL_WINDOWEVENT_FOCUS_GAINED);
+    world.Frame(1.0 / 60);
+    EXPECT_FALSE(input.GetKey(Key::Up));
+    EXPECT_EQ(input.GetAxis("Vertical"), 0);
+}
+
+TEST_F(Pump, ClosingTheWindowOrQuittingEndsTheRun) {
+    EXPECT_FALSE(pump.quitRequested());
+    Send(SDL_WINDOWEVENT_CLOSE);
+    EXPECT_TRUE(pump.quitRequested());
+
+    EventPump other(devices);
+    SDL_Event quit{};
+    quit.type = SDL_QUIT;
+    other.Handle(world, quit);
+    EXPECT_TRUE(other.quitRequested());
+}
+
+TEST_F(Pump, ASizeChangeIsPassedOnAndEveryEventReachesTheTap) {
+    int resized = 0, tapped = 0;
+    pump.SetResizeHandler([&] { ++resized; });
+    pump.SetTap([&](const SDL_Event&) { ++tapped; });
+    Send(SDL_WINDOWEVENT_SIZE_CHANGED);
+    pump.Handle(world, KeyEvent(SDL_SCANCODE_A, true));
+    EXPECT_EQ(resized, 1);
+    EXPECT_EQ(tapped, 2);
+}
+
+TEST_F(Pump, TouchControlsShowWhileAPlayerCarIsOut) {
+    world.Frame(1.0 / 60);
+    EXPECT_FALSE(devices.touch().shown());
+    world.CreateObject("Car").SetTag("Player");
+    world.Frame(1.0 / 60);
+    EXPECT_TRUE(devices.touch().shown());
+}
+
+}  // namespace
+}  // namespace skid
