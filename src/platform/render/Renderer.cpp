@@ -195,6 +195,7 @@ void Renderer::SetScreenSize(int width, int height) {
 int Renderer::screenWidth() const { return impl_->screenWidth; }
 int Renderer::screenHeight() const { return impl_->screenHeight; }
 const RenderStats& Renderer::stats() const { return impl_->stats; }
+void Renderer::Finish() const { glFinish(); }
 
 void Renderer::Render(World& world) {
     impl_->stats = {};
@@ -558,6 +559,8 @@ void Renderer::Impl::DrawDebugLines(World& world, const Matrix4x4& viewProj) {
     DrawBlended(viewProj, GL_LINES, false);
     glEnable(GL_DEPTH_TEST);
 }
+
+void Renderer::Finish() const { glFinish(); }
 
 PixelImage Renderer::ReadScreen() const { return ReadFramebuffer(0, impl_->screenWidth, impl_->screenHeight); }
 

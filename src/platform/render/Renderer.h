@@ -41,6 +41,9 @@ public:
     // Draws one camera into its target now (Camera::Render comes here).
     void RenderCamera(Camera& camera);
 
+    // Waits until the device has drawn everything asked of it so far (benchmarks, presenting).
+    void Finish() const;
+
     PixelImage ReadScreen() const;
     // Empty when the texture has never been drawn into.
     PixelImage ReadPixels(const RenderTexture& texture) const;
@@ -50,6 +53,8 @@ public:
     unsigned NativeTextureName(const Texture& texture) const;
     // Since the start of the last Render.
     const RenderStats& stats() const;
+    // Waits until the device has drawn everything asked of it, so that a draw can be timed whole.
+    void Finish() const;
 
 private:
     struct Impl;
