@@ -5,6 +5,8 @@
 
 #include "AdsRig.h"
 #include "ads/AdsConfig.h"
+#include "ads/AdsServices.h"
+#include "platform/consent_sdk/ConsentSdk.h"
 
 namespace skid {
 namespace {
@@ -69,6 +71,30 @@ TEST_F(AdsTest, TheBuildSettingsReplaceTheManagersSceneValues) {
     Frames(2);
     EXPECT_EQ(network->Requests().size(), 1u);
     EXPECT_EQ(network->Requests()[0].unitId, "build/interstitial");
+}
+
+TEST(AdsServices, ProvideBothSdksAndTheBuildSettingsOnlyWhenTheFileReads) {
+    for (const char* file : {"assets/config/ads.json", "assets/config/missing.json"}) {
+        SCOPED_TRACE(file);
+        const bool reads = std::string(file) == "assets/config/ads.json";
+        LogCapture log;
+        Log::SetEcho(false);
+        World world;
+        {
+            AdsServices services(world, file);
+            EXPECT_EQ(world.TryService<ads::AdsSdk>(), &services.adsSdk());
+            EXPECT_EQ(world.TryService<consent::ConsentSdk>(), &services.consentSdk());
+            EXPECT_EQ(world.TryService<AdsConfig>() != nullptr, reads);
+        }
+        Log::SetEcho(true);
+        if (reads) {
+            EXPECT_TRUE(log.Lines().empty());
+        } else {
+            ASSERT_EQ(log.Lines().size(), 1u);
+            EXPECT_EQ(log.Lines()[0], (LogLine{LogLevel::Error, "assets/config/missing.json: cannot be read; advertising "
+                                                                "runs on the ad manager's scene values"}));
+        }
+    }
 }
 
 }  // namespace
