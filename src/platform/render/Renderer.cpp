@@ -560,8 +560,6 @@ void Renderer::Impl::DrawDebugLines(World& world, const Matrix4x4& viewProj) {
     glEnable(GL_DEPTH_TEST);
 }
 
-void Renderer::Finish() const { glFinish(); }
-
 PixelImage Renderer::ReadScreen() const { return ReadFramebuffer(0, impl_->screenWidth, impl_->screenHeight); }
 
 PixelImage Renderer::ReadPixels(const RenderTexture& texture) const {

@@ -41,9 +41,6 @@ public:
     // Draws one camera into its target now (Camera::Render comes here).
     void RenderCamera(Camera& camera);
 
-    // Waits until the device has drawn everything asked of it so far (benchmarks, presenting).
-    void Finish() const;
-
     PixelImage ReadScreen() const;
     // Empty when the texture has never been drawn into.
     PixelImage ReadPixels(const RenderTexture& texture) const;
