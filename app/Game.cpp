@@ -8,6 +8,8 @@
 
 #include "GameComponents.h"
 #include "ads/AdsServices.h"
+#include "platform/app/GameWindow.h"
+#include "platform/app/UiLayer.h"
 #include "platform/core/Random.h"
 #include "platform/core/Screen.h"
 #include "platform/core/World.h"
@@ -56,6 +58,7 @@ struct Game::Services {
     DebugDraw debugDraw;
     Random random;
     Screen screen;
+    std::unique_ptr<GameWindow> window;  // windowed runs; outlives every graphics object
     ComponentRegistry registry;
     AssetCatalog assets;
     std::unique_ptr<SceneLoader> loader;
@@ -66,6 +69,7 @@ struct Game::Services {
     RenderSettings renderSettings;
     std::unique_ptr<OffscreenContext> offscreen;  // headless screenshots only
     std::unique_ptr<Renderer> renderer;
+    std::unique_ptr<UiLayer> ui;  // drawn over headless screenshots
     World world;
     std::unique_ptr<AdsServices> ads;  // after the world and gone before it: the SDKs post to its queue
     std::chrono::steady_clock::time_point started = std::chrono::steady_clock::now();
@@ -115,6 +119,13 @@ bool Game::Boot() {
         s.inputScript = std::make_unique<InputScriptSystem>(std::move(script).script(), s.input);
         world.AddSystem(*s.inputScript);
     }
+    if (windowed()) {
+        s.window = GameWindow::Open(world, s.screen, FindAssets() / "shaders", !s.inputScript, error);
+        if (!s.window) {
+            Log::Error(error);
+            return false;
+        }
+    }
 
     std::vector<SceneEntry> scenes;
     if (!s.loader->ReadSceneList("scenes/list.json", scenes, error)) {
@@ -135,9 +146,8 @@ int Game::Run() {
         WriteReport();
         return 1;
     }
-    if (!options_.headless)
-        Log::Info("No window yet: running scene '" + services_->world.activeScene().name + "' headless");
-    const bool ran = RunHeadless(options_.frames.value_or(std::max(kDefaultHeadlessFrames, options_.screenshotFrame)));
+    const bool ran = windowed() ? RunWindowed()
+                                : RunHeadless(options_.frames.value_or(std::max(kDefaultHeadlessFrames, options_.screenshotFrame)));
     services_->prefs->Flush();
     return WriteReport() && ran ? 0 : 1;
 }
@@ -153,7 +163,9 @@ bool Game::StartOffscreenRendering() {
     }
     s.renderer->SetScreenSize(s.offscreen->width(), s.offscreen->height());
     s.world.Provide(*s.renderer);
-    return true;
+    s.ui = UiLayer::Create(nullptr, *s.renderer, nullptr, error);
+    if (!s.ui) Log::Error(error);
+    return s.ui != nullptr;
 }
 
 // Headless frames draw nothing, except the one frame whose picture was asked for.
@@ -162,13 +174,33 @@ bool Game::RunHeadless(long long frames) {
     bool saved = true;
     for (long long frame = 1; frame <= frames; ++frame) {
         const bool shot = s.renderer && frame == options_.screenshotFrame;
-        if (shot) s.world.AddSystem(*s.renderer);
+        if (shot) {
+            s.world.AddSystem(*s.renderer);
+            s.world.AddSystem(*s.ui);
+        }
         s.world.Frame(options_.dt);
         if (!shot) continue;
         s.world.RemoveSystem(*s.renderer);
+        s.world.RemoveSystem(*s.ui);
         saved = s.renderer->Screenshot(options_.screenshotFile);
     }
     return saved;
+}
+
+// Real frame time until the window closes (or --frames have run); a paused run waits for events.
+bool Game::RunWindowed() {
+    Services& s = *services_;
+    Log::Info("Playing scene '" + s.world.activeScene().name + "'");
+    for (long long frame = 0; !s.window->quitRequested() && (!options_.frames || frame < *options_.frames);) {
+        if (s.world.applicationPaused()) {
+            s.window->WaitForEvents(s.world);
+            continue;
+        }
+        s.world.Frame(s.window->NextFrameSeconds());
+        s.window->Present();
+        ++frame;
+    }
+    return true;
 }
 
 bool Game::WriteReport() const {

@@ -21,6 +21,8 @@ private:
     struct Services;
     bool Boot();
     bool StartOffscreenRendering();
+    bool windowed() const { return !options_.headless && options_.screenshotFile.empty(); }
+    bool RunWindowed();
     // False when a screenshot was asked for and could not be saved.
     bool RunHeadless(long long frames);
     bool WriteReport() const;
