@@ -79,6 +79,8 @@ Game::Game(GameOptions options) : options_(std::move(options)), services_(std::m
 
 Game::~Game() = default;
 
+World& Game::world() { return services_->world; }
+
 bool Game::Boot() {
     Services& s = *services_;
     s.prefs = std::make_unique<StoredPreferences>(options_.prefsFile.empty() ? StoredPreferences::DefaultFile()

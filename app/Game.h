@@ -7,6 +7,8 @@
 
 namespace skid {
 
+class World;
+
 class Game {
 public:
     explicit Game(GameOptions options);
@@ -16,10 +18,13 @@ public:
 
     // Returns the process exit code.
     int Run();
+    // Makes the services and loads the first scene, running no frame; false with a logged reason.
+    bool Boot();
+    // The world whose frames a run plays; benchmarks play them one by one after Boot.
+    World& world();
 
 private:
     struct Services;
-    bool Boot();
     bool StartOffscreenRendering();
     bool windowed() const { return !options_.headless && options_.screenshotFile.empty(); }
     bool RunWindowed();

@@ -1,0 +1,81 @@
+// One full headless frame of the testpad scene, booted as the game boots it: the same
+// services, scene list and loader, with an input script that drives the car in circles.
+// The baseline is a frame of the same game after its scene has been emptied.
+
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include <unistd.h>
+
+#include "Game.h"
+#include "platform/core/World.h"
+
+namespace skid {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int kWarmUpFrames = 120;   // the start-up steps and the car settling on its wheels
+constexpr int kMeasuredFrames = 1800;  // half a minute of play at the fixed step
+
+// Throttle with the wheel turned, from the first frame: the car circles and slides.
+constexpr const char* kCircles = R"({ "events": [
+    { "time": 0, "axes": { "Vertical": 0.7, "Horizontal": 0.6 } } ] })";
+
+// Files of one benchmark run, removed when it ends.
+struct RunFiles {
+    fs::path dir = fs::temp_directory_path() / ("skidline-frame-bench-" + std::to_string(::getpid()));
+    RunFiles() {
+        fs::create_directories(dir);
+        std::ofstream(dir / "circles.json") << kCircles;
+    }
+    ~RunFiles() { fs::remove_all(dir); }
+};
+
+GameOptions Headless(const RunFiles& files) {
+    GameOptions options;
+    options.headless = true;
+    options.scene = "testpad";
+    options.inputScript = (files.dir / "circles.json").string();
+    options.prefsFile = (files.dir / "preferences.sqlite3").string();
+    return options;
+}
+
+void BM_TestpadFrame(benchmark::State& state) {
+    RunFiles files;
+    const GameOptions options = Headless(files);
+    Game game(options);
+    if (!game.Boot()) {
+        state.SkipWithError("the testpad scene did not load");
+        return;
+    }
+    World& world = game.world();
+    for (int i = 0; i < kWarmUpFrames; ++i) world.Frame(options.dt);
+    for (auto _ : state) world.Frame(options.dt);
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_TestpadFrame)->Iterations(kMeasuredFrames)->Unit(benchmark::kMicrosecond);
+
+// The services' own share of a frame: the same game with every scene object gone.
+void BM_EmptiedSceneFrame(benchmark::State& state) {
+    RunFiles files;
+    const GameOptions options = Headless(files);
+    Game game(options);
+    if (!game.Boot()) {
+        state.SkipWithError("the testpad scene did not load");
+        return;
+    }
+    World& world = game.world();
+    world.Frame(options.dt);
+    while (!world.roots().empty()) world.DestroyImmediate(*world.roots().front());
+    for (int i = 0; i < kWarmUpFrames; ++i) world.Frame(options.dt);
+    for (auto _ : state) world.Frame(options.dt);
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_EmptiedSceneFrame)->Iterations(kMeasuredFrames)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+}  // namespace skid
