@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "ads/AdsComponents.h"
+#include "ads/AdsServices.h"
 #include "drift/DriftComponents.h"
 #include "drift/DriftManager.h"
 #include "platform/core/World.h"
@@ -18,12 +20,14 @@ TEST(DriftScene, TestpadWiresTheDriftManagerToItsHud) {
     ComponentRegistry registry;
     RegisterUiComponents(registry);
     RegisterDriftComponents(registry);
+    RegisterAdsComponents(registry);
     AssetCatalog assets;
     SceneLoader loader(registry, assets, "assets");
     StoredPreferences prefs;
     prefs.WriteInt("TotalScores", 4321);
     World world;
     world.Provide(prefs);
+    AdsServices ads(world, "assets/config/ads.json");  // testpad also holds the ad and consent managers
     world.SetSceneSource(loader);
     world.SetSceneList({{0, "testpad", "scenes/testpad.json"}});
 

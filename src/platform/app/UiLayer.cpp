@@ -4,6 +4,7 @@
 #include <imgui_impl_opengl3.h>
 #include <imgui_impl_sdl.h>
 
+#include "platform/app/AdOverlayView.h"
 #include "platform/app/UiDrawer.h"
 #include "platform/app/UiFonts.h"
 #include "platform/app/Window.h"
@@ -22,6 +23,7 @@ struct UiLayer::Impl {
     bool glBackend = false;
     UiFonts fonts;
     std::unique_ptr<UiDrawer> drawer;
+    AdOverlayView adOverlay{fonts};  // over the UI: advertisements and the consent form cover it
 
     ~Impl() {
         if (!context) return;
@@ -93,6 +95,7 @@ void UiLayer::Render(World& world) {
     impl_->StartFrame(world);
     const ImVec2 screen = ImGui::GetIO().DisplaySize;
     impl_->drawer->Draw(world, {screen.x, screen.y}, impl_->touch);
+    impl_->adOverlay.Draw(world, {screen.x, screen.y});
     ImGui::Render();
     ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
 }
