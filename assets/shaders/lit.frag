@@ -14,16 +14,78 @@ uniform vec3 uPixelLightColor[8];
 uniform float uPixelLightRange[8];
 uniform vec3 uFogColor;
 uniform float uFogDensity;
+uniform sampler2DShadow uShadowMap;
+uniform mat4 uShadowMatrix;
+uniform float uShadowStrength;      // 0: the sun casts no shadow
+uniform vec4 uShadowSphere;         // xyz centre, w radius of the shadowed area
+uniform float uShadowNormalOffset;  // units, against self-shadowing
+uniform float uGridSize;            // world units between painted lines; 0: none
+uniform vec4 uGridColor;            // alpha: how strongly the lines show
+uniform float uDetail;              // grain that breaks up flat surfaces, 0 to 1
 
 out vec4 fragColor;
+
+// 1 in full sun, down to 1 - strength in shadow; fades out toward the edge of the shadowed area.
+float SunLight(vec3 normal) {
+    if (uShadowStrength <= 0.0) return 1.0;
+    vec4 p = uShadowMatrix * vec4(vWorldPos + normal * uShadowNormalOffset, 1.0);
+    vec3 uvz = p.xyz / p.w;
+    if (any(lessThan(uvz, vec3(0.0))) || any(greaterThan(uvz, vec3(1.0)))) return 1.0;
+    vec2 texel = 1.0 / vec2(textureSize(uShadowMap, 0));
+    float lit = 0.0;
+    for (int x = -1; x <= 1; ++x)
+        for (int y = -1; y <= 1; ++y)
+            lit += texture(uShadowMap, vec3(uvz.xy + vec2(x, y) * texel, uvz.z));
+    float fade = smoothstep(0.7, 1.0, length(vWorldPos - uShadowSphere.xyz) / uShadowSphere.w);
+    return mix(1.0, lit / 9.0, uShadowStrength * (1.0 - fade));
+}
+
+// World coordinates across the surface, so that grain and lines keep their size at any scale.
+vec2 SurfaceCoords(vec3 n) {
+    vec3 a = abs(n);
+    if (a.y >= a.x && a.y >= a.z) return vWorldPos.xz;
+    return a.x >= a.z ? vWorldPos.zy : vWorldPos.xy;
+}
+
+float Hash(vec2 p) {
+    p = fract(p * vec2(123.34, 456.21));
+    p += dot(p, p + 45.32);
+    return fract(p.x * p.y);
+}
+
+float ValueNoise(vec2 p) {
+    vec2 i = floor(p), f = fract(p);
+    f = f * f * (3.0 - 2.0 * f);
+    return mix(mix(Hash(i), Hash(i + vec2(1, 0)), f.x), mix(Hash(i + vec2(0, 1)), Hash(i + vec2(1, 1)), f.x), f.y);
+}
+
+vec3 Surface(vec3 albedo, vec3 normal) {
+    vec2 p = SurfaceCoords(normal);
+    if (uDetail > 0.0) {
+        float grain = ValueNoise(p * 0.35) * 0.6 + ValueNoise(p * 2.3) * 0.4;
+        albedo *= 1.0 + uDetail * (grain - 0.5);
+    }
+    if (uGridSize > 0.0) {
+        vec2 cell = p / uGridSize;
+        vec2 edge = abs(fract(cell - 0.5) - 0.5) / max(fwidth(cell), vec2(1e-4));
+        float line = 1.0 - clamp(min(edge.x, edge.y) - 0.5, 0.0, 1.0);
+        albedo = mix(albedo, uGridColor.rgb, line * uGridColor.a);
+    }
+    return albedo;
+}
 
 void main() {
     vec3 normal = normalize(gl_FrontFacing ? vNormal : -vNormal);
     vec4 albedo = uColor * texture(uMainTex, vUv);
+    albedo.rgb = Surface(albedo.rgb, normal);
     vec3 toEye = normalize(uCameraPos - vWorldPos);
     vec3 light = uAmbient + vVertexLight;
-    for (int i = 0; i < uPixelLightCount; ++i)
-        light += LightAt(uPixelLightPos[i], uPixelLightColor[i], uPixelLightRange[i], vWorldPos, normal, toEye, true);
+    for (int i = 0; i < uPixelLightCount; ++i) {
+        vec3 lit = LightAt(uPixelLightPos[i], uPixelLightColor[i], uPixelLightRange[i], vWorldPos, normal, toEye, true);
+        // The brightest sun comes first; it alone casts shadows.
+        if (i == 0 && uPixelLightPos[0].w < 0.5) lit *= SunLight(normal);
+        light += lit;
+    }
     vec3 color = albedo.rgb * light;
     float fogged = uFogDensity * length(uCameraPos - vWorldPos);
     color = mix(uFogColor, color, exp(-fogged * fogged));

@@ -15,6 +15,7 @@ public:
     Color color = Color::White();
     float intensity = 1;  // 0 is off [Limit: >= 0]
     float range = 10;     // point lights: units to the edge of the light [Limit: > 0]
+    float shadowStrength = 0.8f;  // the brightest sun only: how dark its shadows are; 0 casts none [0 to 1]
 };
 
 }  // namespace skid

@@ -13,9 +13,11 @@
 
 namespace skid {
 
-// Lit: per-pixel lights, fog, "_MainTex". Unlit: colour and "_MainTex" only. Mirror: samples
-// "_ReflectionTex" where the fragment lies on screen. Sky: a gradient sky ("_HorizonColor",
-// "_GroundColor", "_SunColor", "_SunSize", "_Stars"). Particle and Trail: blended, unlit.
+// Lit: per-pixel lights, sun shadow, fog, "_MainTex", painted lines ("_GridSize" units apart
+// in "_GridColor", its alpha the strength) and grain ("_Detail", 0 to 1). Unlit: colour and
+// "_MainTex" only. Mirror: samples "_ReflectionTex" where the fragment lies on screen. Sky: a
+// gradient sky ("_HorizonColor", "_GroundColor", "_SunColor", "_SunSize", "_Stars"). Particle
+// and Trail: blended, unlit.
 enum class ShaderKind : int { Lit, Unlit, Mirror, Sky, Particle, Trail };
 
 class Material {

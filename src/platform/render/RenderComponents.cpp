@@ -28,7 +28,8 @@ void RegisterRenderComponents(ComponentRegistry& registry) {
         .Field("lightType", &Light::type, {"Directional", "Point"})
         .Field("color", &Light::color)
         .Field("intensity", &Light::intensity)
-        .Field("range", &Light::range);
+        .Field("range", &Light::range)
+        .Field("shadowStrength", &Light::shadowStrength);
     registry.Register<MeshRenderer>("MeshRenderer")
         .Field("mesh", &MeshRenderer::mesh)
         .Field("materials", &MeshRenderer::materials);

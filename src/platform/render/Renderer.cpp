@@ -19,6 +19,7 @@
 #include "platform/render/GlMesh.h"
 #include "platform/render/GlProgram.h"
 #include "platform/render/GlRenderTarget.h"
+#include "platform/render/GlShadowMap.h"
 #include "platform/render/Light.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/RenderSettings.h"
@@ -29,6 +30,7 @@ namespace skid {
 namespace {
 constexpr int kMaxPixelLights = 8;
 constexpr int kMaxVertexLights = 4;
+constexpr float kCasterMargin = 100;  // units behind the shadowed area where casters still count
 
 struct BlendVertex {
     Vector3 position;
@@ -111,9 +113,20 @@ PixelImage ReadFramebuffer(GLuint framebuffer, int width, int height) {
 }
 }  // namespace
 
+// The sun's shadow for one frame: where its depth picture lies and how dark it is.
+struct SunShadow {
+    Matrix4x4 worldToShadow;  // world to the picture's texture coordinates and depth, 0 to 1
+    Vector3 center;
+    float radius = 0;
+    float strength = 0;       // 0: no shadow this frame
+    float normalOffset = 0;   // units receivers are pushed out along their normal, against acne
+};
+
 struct Renderer::Impl {
     std::shared_ptr<char> contextAlive = std::make_shared<char>();
-    std::unique_ptr<GlProgram> lit, unlit, mirror, sky, blend;
+    std::unique_ptr<GlProgram> lit, unlit, mirror, sky, blend, depth;
+    GlShadowMap shadowMap;
+    SunShadow shadow;
     GLuint emptyVao = 0, blendVao = 0, blendVbo = 0, white = 0, black = 0;
     int screenWidth = 1280, screenHeight = 720;
     RenderStats stats;
@@ -124,6 +137,8 @@ struct Renderer::Impl {
     std::weak_ptr<void> Alive() const { return std::weak_ptr<void>(std::static_pointer_cast<void>(contextAlive)); }
 
     void DrawCamera(Camera& camera);
+    void DrawShadow(World& world, const std::vector<Camera*>& cameras);
+    void DrawCasters(World& world, int cullingMask, const Matrix4x4& lightViewProj);
     std::vector<Ref<MeshRenderer>> Visible(World& world, const Camera& camera, const Matrix4x4& viewProj) const;
     void Clear(Camera& camera, const RenderSettings& settings, const Matrix4x4& viewProj, const std::vector<Light*>& lights);
     void DrawSky(const Material& sky, const Matrix4x4& viewProj, const std::vector<Light*>& lights);
@@ -162,7 +177,7 @@ std::unique_ptr<Renderer> Renderer::Create(const std::filesystem::path& folder, 
     struct { std::unique_ptr<GlProgram>* slot; const char* vert; const char* frag; } programs[] = {
         {&impl->lit, "lit.vert", "lit.frag"},       {&impl->unlit, "lit.vert", "unlit.frag"},
         {&impl->mirror, "lit.vert", "mirror.frag"}, {&impl->sky, "sky.vert", "sky.frag"},
-        {&impl->blend, "blend.vert", "blend.frag"},
+        {&impl->blend, "blend.vert", "blend.frag"}, {&impl->depth, "lit.vert", "depth.frag"},
     };
     for (auto& p : programs) {
         *p.slot = GlProgram::Load(folder / p.vert, folder / p.frag, common, error);
@@ -209,6 +224,7 @@ void Renderer::Render(World& world) {
     std::vector<Camera*> cameras = world.FindObjectsOfType<Camera>();
     std::erase_if(cameras, [](Camera* c) { return !c->enabled(); });
     std::stable_sort(cameras.begin(), cameras.end(), [](Camera* a, Camera* b) { return a->depth < b->depth; });
+    impl_->DrawShadow(world, cameras);
     std::vector<Ref<Camera>> order(cameras.begin(), cameras.end());
     for (Ref<Camera>& c : order)
         if (c) RenderCamera(*c);
@@ -220,6 +236,87 @@ void Renderer::Render(World& world) {
 }
 
 void Renderer::RenderCamera(Camera& camera) { impl_->DrawCamera(camera); }
+
+namespace {
+const Light* BrightestSun(World& world) {
+    const Light* sun = nullptr;
+    for (const Light* l : world.FindObjectsOfType<Light>())
+        if (l->enabled() && l->type == LightType::Directional && l->intensity > 0 && (!sun || l->intensity > sun->intensity))
+            sun = l;
+    return sun;
+}
+
+// The player's view: the last camera drawn onto the screen, else the last one drawn.
+const Camera* Viewer(const std::vector<Camera*>& byDepth) {
+    for (auto it = byDepth.rbegin(); it != byDepth.rend(); ++it)
+        if (!(*it)->targetTexture) return *it;
+    return byDepth.empty() ? nullptr : byDepth.back();
+}
+}  // namespace
+
+// One depth picture of the sun a frame, covering a sphere round the viewer's nearer view;
+// every camera of the frame (mirrors, the minimap) reads the same picture.
+void Renderer::Impl::DrawShadow(World& world, const std::vector<Camera*>& cameras) {
+    shadow.strength = 0;
+    const RenderSettings* settings = world.TryService<RenderSettings>();
+    const Light* sun = BrightestSun(world);
+    const Camera* viewer = Viewer(cameras);
+    if (!settings || settings->shadowDistance <= 0 || !sun || sun->shadowStrength <= 0 || !viewer) return;
+
+    const Matrix4x4 cameraToWorld = viewer->worldToCameraMatrix().Inverse();
+    const Vector3 eye = cameraToWorld.MultiplyPoint({0, 0, 0});
+    const Vector3 ahead = cameraToWorld.MultiplyVector({0, 0, -1}).Normalized();
+    const float d = std::min(settings->shadowDistance, viewer->farClipPlane);
+    const float tanHalf = std::tan(viewer->fieldOfView * 0.5f * kDeg2Rad);
+    const float aspect = viewer->aspect();
+    float radius = viewer->orthographic ? viewer->orthographicSize * std::sqrt(1 + aspect * aspect)
+                                        : d * std::sqrt(0.25f + tanHalf * tanHalf * (aspect * aspect + 1));
+    radius = std::max(radius, 1.0f);
+    const int size = std::clamp(settings->shadowResolution, 256, 4096);
+
+    // Snapped to whole texels of the picture, so that shadow edges stand still as the view moves.
+    const Vector3 toward = sun->node().forward();
+    const Quaternion turn = Quaternion::LookRotation(toward, std::abs(toward.y) > 0.99f ? Vector3::Forward() : Vector3::Up());
+    const float texel = 2 * radius / float(size);
+    Vector3 c = turn.Inverse() * (eye + ahead * (d * 0.5f));
+    c = {std::floor(c.x / texel) * texel, std::floor(c.y / texel) * texel, c.z};
+    const Vector3 center = turn * c;
+
+    const Vector3 lightPos = center - toward * (radius + kCasterMargin);
+    const Matrix4x4 view = Matrix4x4::Scale({1, 1, -1}) * Matrix4x4::TRS(lightPos, turn, Vector3::One()).Inverse();
+    const Matrix4x4 lightViewProj = Matrix4x4::Orthographic(radius, 1, 0.1f, 2 * radius + kCasterMargin) * view;
+    Matrix4x4 toTexture = Matrix4x4::TRS({0.5f, 0.5f, 0.5f}, Quaternion::Identity(), {0.5f, 0.5f, 0.5f});
+
+    shadowMap.BeginDrawing(size);
+    DrawCasters(world, viewer->cullingMask, lightViewProj);
+    shadow = {toTexture * lightViewProj, center, radius, Clamp01(sun->shadowStrength), texel * 1.5f};
+}
+
+void Renderer::Impl::DrawCasters(World& world, int cullingMask, const Matrix4x4& lightViewProj) {
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glDisable(GL_BLEND);
+    glDisable(GL_CULL_FACE);  // planes and thin walls cast from either side
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    glPolygonOffset(2, 4);
+    depth->Use();
+    depth->Set("uViewProj", lightViewProj);
+    depth->Set("uVertexLightCount", 0);
+    for (MeshRenderer* r : world.FindObjectsOfType<MeshRenderer>()) {
+        if (!r->enabled() || !r->mesh || r->materials.empty() || !LayerShown(cullingMask, r->object().layer())) continue;
+        const Matrix4x4 model = r->node().localToWorldMatrix();
+        if (!InFrustum(lightViewProj * model, r->mesh->bounds())) continue;
+        depth->Set("uModel", model);
+        const Mesh& mesh = *r->mesh;
+        for (std::size_t i = 0; i < mesh.subMeshes().size(); ++i) {
+            const Material* m = r->materials[std::min(i, r->materials.size() - 1)].get();
+            if (!m || m->color.a < 1 || m->shader() == ShaderKind::Particle || m->shader() == ShaderKind::Trail) continue;
+            GlMesh::Of(mesh, Alive()).Draw(mesh.subMeshes()[i]);
+            ++stats.drawCalls;
+        }
+    }
+    glDisable(GL_POLYGON_OFFSET_FILL);
+}
 
 std::vector<Ref<MeshRenderer>> Renderer::Impl::Visible(World& world, const Camera& camera,
                                                        const Matrix4x4& viewProj) const {
@@ -460,6 +557,17 @@ void Renderer::Impl::DrawMesh(MeshRenderer& r, std::size_t subMesh, Material& m,
         const Vector3 worldCenter = model.MultiplyPoint(b.center());
         const float radius = (model.MultiplyVector(b.extents())).Length();
         PickLights(worldCenter, radius, lights, settings.pixelLightCount, *program);
+        glActiveTexture(GL_TEXTURE1);
+        glBindTexture(GL_TEXTURE_2D, shadowMap.depthTexture());
+        program->Set("uShadowMap", 1);
+        program->Set("uShadowStrength", shadowMap.depthTexture() ? shadow.strength : 0.0f);
+        program->Set("uShadowMatrix", shadow.worldToShadow);
+        program->Set("uShadowSphere", Vector4{shadow.center.x, shadow.center.y, shadow.center.z, shadow.radius});
+        program->Set("uShadowNormalOffset", shadow.normalOffset);
+        program->Set("uGridSize", m.GetFloat("_GridSize"));
+        program->Set("uGridColor", m.GetColor("_GridColor"));
+        program->Set("uDetail", m.GetFloat("_Detail"));
+        glActiveTexture(GL_TEXTURE0);
     } else {
         program->Set("uVertexLightCount", 0);
     }
