@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
+
 #include "platform/core/SceneObject.h"
 #include "platform/core/World.h"
 #include "platform/log/Log.h"
@@ -57,6 +59,10 @@ struct FirstHit : btCollisionWorld::RayResultCallback {
     std::uint32_t mask = kDefaultRaycastLayers;
     Collider* collider = nullptr;
     btVector3 normal{0, 1, 0};
+
+    // Bullet's default ray against boxes and spheres is off by up to centimetres: a wheel's
+    // suspension would read that as bumps.
+    FirstHit() { m_flags |= btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest; }
 
     bool needsCollision(btBroadphaseProxy* proxy) const override {
         auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);

@@ -132,18 +132,8 @@ void WheelCollider::FixedStep(Physics& physics, float dt) {
 
     const float denom = std::max(std::fabs(longSpeed), kMinSlipSpeed);
     const float angle = std::atan(latSpeed / denom);
-    SolveSpin(dt, longSpeed, angle, load, denom);
-    const float ratio = (spin_ * radius - longSpeed) / denom;
-    const TyreCoefficients c = Combined(forwardFriction, sidewaysFriction, ratio, angle);
-
-    // Never push harder than what stops the slip within this step: no overshoot, no jitter at rest.
-    const float inertia = 0.5f * mass * radius * radius;
-    const bool held = spin_ == 0 && brakeTorque > 0;
-    const float longMass = held ? share : 1.0f / (1.0f / share + radius * radius / inertia);
-    const float longLimit = longMass * std::fabs(spin_ * radius - longSpeed) / dt;
-    const float latLimit = share * std::fabs(latSpeed) / dt;
-    const float fx = Clamp(load * c.forward, -longLimit, longLimit);
-    const float fy = Clamp(-load * c.sideways, -latLimit, latLimit);
+    const TyreForce tyre = SolveTyre(dt, longSpeed, latSpeed, angle, load, denom, share);
+    const float fx = tyre.longitudinal, fy = tyre.lateral;
 
     const Vector3 force = up * load + forward * fx + side * fy;
     const Vector3 at = ground.point + up * forceAppPointDistance;
@@ -156,26 +146,45 @@ void WheelCollider::FixedStep(Physics& physics, float dt) {
     hit_.forwardDir = forward;
     hit_.sidewaysDir = side;
     hit_.force = load;
-    hit_.forwardSlip = ratio;
+    hit_.forwardSlip = tyre.slipRatio;
     hit_.sidewaysSlip = angle;
     hit_.collider = ground.collider;
     hit_.object = ground.object;
     spinAngle_ = Wrap360(spinAngle_ + spin_ * dt * kRad2Deg);
 }
 
-// Spin from motor, brake and the tyre's reaction, implicit in the tyre's stiffness so that
-// a light wheel on a stiff tyre stays stable at the fixed step.
-void WheelCollider::SolveSpin(float dt, float longSpeed, float angle, float load, float denom) {
+// Tyre forces and the wheel's new spin. Each force is held to what stops its slip within this
+// step (no overshoot, no jitter at rest). A wheel the brake can hold still is solved as held:
+// then the whole share of the body's mass stands behind the tyre, so a braked car stops dead.
+WheelCollider::TyreForce WheelCollider::SolveTyre(float dt, float longSpeed, float latSpeed, float angle, float load,
+                                                  float denom, float share) {
     const float inertia = std::max(0.5f * mass * radius * radius, 1e-4f);
-    const float ratio = (spin_ * radius - longSpeed) / denom;
-    const float h = 1e-3f;
-    const float c0 = Combined(forwardFriction, sidewaysFriction, ratio, angle).forward;
-    const float c1 = Combined(forwardFriction, sidewaysFriction, ratio + h, angle).forward;
-    const float stiffness = load * std::max(0.0f, (c1 - c0) / h) * radius / denom;  // d(force)/d(spin)
-    const float effective = inertia + dt * radius * stiffness;
-    const float free = spin_ + dt * (motorTorque - radius * load * c0 - wheelDampingRate * spin_) / effective;
-    const float brake = dt * std::max(brakeTorque, 0.0f) / effective;
-    spin_ = std::fabs(free) <= brake ? 0.0f : free - std::copysign(brake, free);
+    const float driven = spin_ + dt * (motorTorque - wheelDampingRate * spin_) / inertia;
+    const float brake = std::max(brakeTorque, 0.0f);
+    const float latLimit = share * std::fabs(latSpeed) / dt;
+
+    TyreForce held = TyreAt(0, longSpeed, angle, load, denom, share, latLimit, dt);
+    if (std::fabs(driven * inertia / dt - radius * held.longitudinal) <= brake) {
+        spin_ = 0;
+        return held;
+    }
+    const float wheelShare = radius * radius / inertia;
+    const float freeMass = 1.0f / (1.0f / share + wheelShare);
+    TyreForce rolling = TyreAt(driven, longSpeed, angle, load, denom, freeMass, latLimit, dt);
+    const float spun = driven - dt * radius * rolling.longitudinal / inertia;
+    const float braked = dt * brake / inertia;
+    spin_ = std::fabs(spun) <= braked ? 0.0f : spun - std::copysign(braked, spun);
+    return rolling;
+}
+
+// The combined-slip forces at a given spin; `longMass` is what the longitudinal force moves.
+WheelCollider::TyreForce WheelCollider::TyreAt(float spin, float longSpeed, float angle, float load, float denom,
+                                               float longMass, float latLimit, float dt) const {
+    const float slipSpeed = spin * radius - longSpeed;
+    const float ratio = slipSpeed / denom;
+    const TyreCoefficients c = Combined(forwardFriction, sidewaysFriction, ratio, angle);
+    const float longLimit = longMass * std::fabs(slipSpeed) / dt;
+    return {Clamp(load * c.forward, -longLimit, longLimit), Clamp(-load * c.sideways, -latLimit, latLimit), ratio};
 }
 
 void WheelCollider::Airborne(float dt) {

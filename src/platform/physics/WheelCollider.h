@@ -78,8 +78,15 @@ public:
     void SetSprungMass(float kg) { sprungMass_ = kg; }
 
 private:
+    struct TyreForce {
+        float longitudinal = 0;  // newtons along the rolling direction
+        float lateral = 0;       // newtons to the wheel's right
+        float slipRatio = 0;
+    };
     void Airborne(float dt);
-    void SolveSpin(float dt, float longSpeed, float angle, float load, float denom);
+    TyreForce SolveTyre(float dt, float longSpeed, float latSpeed, float angle, float load, float denom, float share);
+    TyreForce TyreAt(float spin, float longSpeed, float angle, float load, float denom, float longMass, float latLimit,
+                     float dt) const;
 
     Physics* physics_ = nullptr;
     bool grounded_ = false;
