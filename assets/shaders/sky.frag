@@ -32,8 +32,10 @@ void main() {
     float glow = pow(max(toSun, 0.0), 24.0) * 0.35;
     color += uSunColor.rgb * uSunColor.a * (disc + glow);
     if (uStars > 0.0 && dir.y > 0.05) {
-        vec3 cell = floor(dir * 180.0);
-        float star = step(0.997, Hash(cell));
+        // Cells about a pixel across at 1280 x 720; a few of them hold a star of its own brightness.
+        vec3 cell = floor(dir * 520.0);
+        float h = Hash(cell);
+        float star = step(0.9985, h) * (0.4 + 0.6 * Hash(cell + 17.0));
         color += vec3(star * uStars * smoothstep(0.05, 0.3, dir.y));
     }
     fragColor = vec4(color, 1.0);

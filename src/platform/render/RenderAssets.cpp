@@ -172,7 +172,7 @@ void AddBuiltIns(AssetCatalog& catalog) {
     catalog.Add<Material>("SkyDay", Sky("SkyDay", {0.20f, 0.42f, 0.80f, 1}, {0.70f, 0.82f, 0.93f, 1},
                                         {0.36f, 0.38f, 0.40f, 1}, {1.0f, 0.95f, 0.80f, 1}, 1.6f, 0));
     catalog.Add<Material>("SkyDusk", Sky("SkyDusk", {0.16f, 0.18f, 0.42f, 1}, {0.95f, 0.52f, 0.30f, 1},
-                                         {0.22f, 0.17f, 0.18f, 1}, {1.0f, 0.55f, 0.25f, 1}, 2.4f, 0.15f));
+                                         {0.22f, 0.17f, 0.18f, 1}, {1.0f, 0.55f, 0.25f, 1}, 2.4f, 0));
     catalog.Add<Material>("SkyNight", Sky("SkyNight", {0.01f, 0.02f, 0.06f, 1}, {0.06f, 0.09f, 0.18f, 1},
                                           {0.03f, 0.03f, 0.04f, 1}, {0.75f, 0.80f, 0.95f, 0.8f}, 1.2f, 1));
 }
