@@ -93,14 +93,20 @@ void AdOverlayView::Draw(World& world, Vector2 screen) {
         if (auto form = consent->Overlay()) DrawConsentForm(*consent, *form);
 }
 
+// Over the UI and under a full-screen advertisement or the form; the game keeps its clicks.
 void AdOverlayView::DrawBanners(const ads::AdOverlay& overlay) {
-    ImDrawList* list = ImGui::GetForegroundDrawList();
+    if (overlay.banners.empty()) return;
+    ImGui::SetNextWindowPos({0, 0});
+    ImGui::SetNextWindowSize({screen_.x, screen_.y});
+    ImGui::Begin("##banners", nullptr, kCoverFlags | ImGuiWindowFlags_NoInputs);
+    ImDrawList* list = ImGui::GetWindowDrawList();
     for (int i = 0; i < static_cast<int>(overlay.banners.size()); ++i) {
         const Rect r = BannerRect(overlay, i, screen_);
         list->AddRectFilled(Min(r), Max(r), ToU32(kBanner));
         list->AddRect(Min(r), Max(r), ToU32(kMarker), 0, 0, std::max(1.0f, 3 * scale_));
         Label(list, r, r.height * 0.4f, "Test Ad: banner", 0.5f, ToU32(kInk));
     }
+    ImGui::End();
 }
 
 void AdOverlayView::BeginCover(const char* name) {
