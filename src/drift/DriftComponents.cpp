@@ -1,7 +1,12 @@
 #include "drift/DriftComponents.h"
 
+#include "drift/DriftCollision.h"
 #include "drift/DriftManager.h"
+#include "drift/SkidMarks.h"
 #include "platform/data/ComponentRegistry.h"
+#include "platform/fx/ParticleSystem.h"
+#include "platform/fx/TrailRenderer.h"
+#include "platform/physics/WheelCollider.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/Text.h"
@@ -35,6 +40,11 @@ void RegisterDriftComponents(ComponentRegistry& registry) {
         .Field("raycastSpot", &DriftManager::raycastSpot)
         .Op("StartDrfit", &DriftManager::StartDrfit)
         .Op("StopDrift", &DriftManager::StopDrift);
+    registry.Register<SkidMarks>("SkidMarks")
+        .Field("CorrespondingCollider", &SkidMarks::CorrespondingCollider)
+        .Field("skidMarkTrail", &SkidMarks::skidMarkTrail)
+        .Field("smoke", &SkidMarks::smoke);
+    registry.Register<DriftCollision>("DriftCollision").Field("cornerTag", &DriftCollision::cornerTag);
 }
 
 }  // namespace skid
