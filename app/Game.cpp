@@ -83,8 +83,8 @@ World& Game::world() { return services_->world; }
 
 bool Game::Boot() {
     Services& s = *services_;
-    s.prefs = std::make_unique<StoredPreferences>(options_.prefsFile.empty() ? StoredPreferences::DefaultFile()
-                                                                             : fs::path(options_.prefsFile));
+    const fs::path prefsFile = options_.prefsFile.empty() ? StoredPreferences::DefaultFile() : fs::path(options_.prefsFile);
+    s.prefs = std::make_unique<StoredPreferences>(prefsFile);
     s.random.Seed(options_.seed);
     s.debugKeys = std::make_unique<DebugKeys>(s.input, options_.debugKeys);
     RegisterGameComponents(s.registry);
@@ -111,7 +111,8 @@ bool Game::Boot() {
     s.audio->Install(world);
     world.Provide(*s.debugKeys);
     world.Provide(s.debugDraw);
-    s.ads = std::make_unique<AdsServices>(world, FindAssets() / "config/ads.json");
+    // The consent SDK keeps the player's choice in its own file beside the preferences.
+    s.ads = std::make_unique<AdsServices>(world, FindAssets() / "config/ads.json", prefsFile.parent_path());
     if (!options_.inputScript.empty()) {
         InputScriptResult script = InputScript::Load(options_.inputScript);
         if (!script) {

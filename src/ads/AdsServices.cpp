@@ -10,10 +10,13 @@
 
 namespace skid {
 
-AdsServices::AdsServices(World& world, const std::filesystem::path& configFile) {
+AdsServices::AdsServices(World& world, const std::filesystem::path& configFile,
+                         const std::filesystem::path& dataFolder) {
     std::string error;
     const bool configured = AdsConfig::Load(configFile, config_, error);
     if (!configured) Log::Error(error + "; advertising runs on the ad manager's scene values");
+    std::filesystem::path& storage = config_.consentSdk.storageFile;
+    if (storage.is_relative()) storage = dataFolder.empty() || storage.empty() ? std::filesystem::path() : dataFolder / storage;
     adsSdk_ = std::make_unique<ads::AdsSdk>(world, std::make_shared<ads::LocalAdNetwork>(config_.adNetwork),
                                             config_.adsSdk);
     consentSdk_ = std::make_unique<consent::ConsentSdk>(world, config_.consentSdk);

@@ -23,8 +23,9 @@ class ConsentSdk;
 class AdsServices {
 public:
     // A config file that cannot be read is logged and left out: the SDKs run on their
-    // defaults and the ad manager keeps what scene data gave it.
-    AdsServices(World& world, const std::filesystem::path& configFile);
+    // defaults and the ad manager keeps what scene data gave it. A relative consent storage
+    // file lives in `dataFolder`; with no folder the player's choice stays in memory.
+    AdsServices(World& world, const std::filesystem::path& configFile, const std::filesystem::path& dataFolder = {});
     ~AdsServices();
     AdsServices(const AdsServices&) = delete;
     AdsServices& operator=(const AdsServices&) = delete;
