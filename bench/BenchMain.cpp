@@ -15,13 +15,19 @@ std::vector<RatioGoal>& Goals() {
     return goals;
 }
 
-// Keeps each run's time per iteration beside the usual console output.
+// Keeps each run's time per iteration beside the usual console output. A repeated benchmark
+// counts by its median, so one disturbed repetition does not decide its ratio.
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
     std::map<std::string, double> nanoseconds;
     void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& r : runs)
-            if (r.iterations > 0) nanoseconds[r.benchmark_name()] = r.GetAdjustedRealTime();
+        for (const Run& r : runs) {
+            if (r.run_type == Run::RT_Aggregate) {
+                if (r.aggregate_name == "median") nanoseconds[r.run_name.str()] = r.GetAdjustedRealTime();
+            } else if (r.iterations > 0 && r.repetitions <= 1) {
+                nanoseconds[r.benchmark_name()] = r.GetAdjustedRealTime();
+            }
+        }
         ConsoleReporter::ReportRuns(runs);
     }
 };

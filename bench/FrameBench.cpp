@@ -20,6 +20,7 @@ namespace fs = std::filesystem;
 
 constexpr int kWarmUpFrames = 120;   // the start-up steps and the car settling on its wheels
 constexpr int kMeasuredFrames = 1800;  // half a minute of play at the fixed step
+constexpr int kRepetitions = 5;        // each from a fresh boot
 
 // Throttle with the wheel turned, from the first frame: the car circles and slides.
 constexpr const char* kCircles = R"({ "events": [
@@ -57,7 +58,11 @@ void BM_TestpadFrame(benchmark::State& state) {
     for (auto _ : state) world.Frame(options.dt);
     state.SetItemsProcessed(state.iterations());
 }
-BENCHMARK(BM_TestpadFrame)->Iterations(kMeasuredFrames)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_TestpadFrame)
+    ->Iterations(kMeasuredFrames)
+    ->Repetitions(kRepetitions)
+    ->ReportAggregatesOnly(true)
+    ->Unit(benchmark::kMicrosecond);
 
 // The services' own share of a frame: the same game with every scene object gone.
 void BM_EmptiedSceneFrame(benchmark::State& state) {
@@ -75,7 +80,11 @@ void BM_EmptiedSceneFrame(benchmark::State& state) {
     for (auto _ : state) world.Frame(options.dt);
     state.SetItemsProcessed(state.iterations());
 }
-BENCHMARK(BM_EmptiedSceneFrame)->Iterations(kMeasuredFrames)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_EmptiedSceneFrame)
+    ->Iterations(kMeasuredFrames)
+    ->Repetitions(kRepetitions)
+    ->ReportAggregatesOnly(true)
+    ->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace skid

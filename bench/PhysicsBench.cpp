@@ -23,6 +23,7 @@ constexpr float kMass = 1200;
 constexpr int kSettleSteps = 300;
 // Steps per measurement: 400 s of game time, within which neither car leaves its ground.
 constexpr int kMeasuredSteps = 20000;
+constexpr int kRepetitions = 9;  // the ratio takes the medians
 
 // The car, in its own frame.
 struct CarBox {
@@ -78,7 +79,7 @@ void BM_PhysicsCarStep(benchmark::State& state) {
     }
     benchmark::DoNotOptimize(car.body->position());
 }
-BENCHMARK(BM_PhysicsCarStep)->Iterations(kMeasuredSteps);
+BENCHMARK(BM_PhysicsCarStep)->Iterations(kMeasuredSteps)->Repetitions(kRepetitions)->ReportAggregatesOnly(true);
 
 // ---------------------------------------------------------------- raw Bullet
 
@@ -152,8 +153,8 @@ void BM_RawBulletCarStep(benchmark::State& state) {
     for (auto _ : state) car.Step();
     benchmark::DoNotOptimize(car.body->getCenterOfMassPosition());
 }
-BENCHMARK(BM_RawBulletCarStep)->Iterations(kMeasuredSteps);
-SKID_RATIO("BM_PhysicsCarStep/iterations:20000", "BM_RawBulletCarStep/iterations:20000", 1.5);
+BENCHMARK(BM_RawBulletCarStep)->Iterations(kMeasuredSteps)->Repetitions(kRepetitions)->ReportAggregatesOnly(true);
+SKID_RATIO("BM_PhysicsCarStep/iterations:20000/repeats:9", "BM_RawBulletCarStep/iterations:20000/repeats:9", 1.5);
 
 }  // namespace
 }  // namespace skid
