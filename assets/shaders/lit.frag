@@ -6,6 +6,7 @@ in vec3 vVertexLight;
 
 uniform vec4 uColor;
 uniform sampler2D uMainTex;
+uniform int uHasMainTex;            // 0: plain colour, no look-up
 uniform vec3 uAmbient;
 uniform vec3 uCameraPos;
 uniform int uPixelLightCount;
@@ -22,6 +23,7 @@ uniform float uShadowNormalOffset;  // units, against self-shadowing
 uniform float uGridSize;            // world units between painted lines; 0: none
 uniform vec4 uGridColor;            // alpha: how strongly the lines show
 uniform float uDetail;              // grain that breaks up flat surfaces, 0 to 1
+uniform sampler2D uGrain;           // tiling grain, 32 units a side
 
 out vec4 fragColor;
 
@@ -31,13 +33,12 @@ float SunLight(vec3 normal) {
     vec4 p = uShadowMatrix * vec4(vWorldPos + normal * uShadowNormalOffset, 1.0);
     vec3 uvz = p.xyz / p.w;
     if (any(lessThan(uvz, vec3(0.0))) || any(greaterThan(uvz, vec3(1.0)))) return 1.0;
-    vec2 texel = 1.0 / vec2(textureSize(uShadowMap, 0));
-    float lit = 0.0;
-    for (int x = -1; x <= 1; ++x)
-        for (int y = -1; y <= 1; ++y)
-            lit += texture(uShadowMap, vec3(uvz.xy + vec2(x, y) * texel, uvz.z));
+    // Four filtered taps half a texel out cover a 3 x 3 texel patch.
+    vec2 h = 0.5 / vec2(textureSize(uShadowMap, 0));
+    float lit = texture(uShadowMap, vec3(uvz.xy + vec2(-h.x, -h.y), uvz.z)) + texture(uShadowMap, vec3(uvz.xy + vec2(h.x, -h.y), uvz.z)) +
+                texture(uShadowMap, vec3(uvz.xy + vec2(-h.x, h.y), uvz.z)) + texture(uShadowMap, vec3(uvz.xy + vec2(h.x, h.y), uvz.z));
     float fade = smoothstep(0.7, 1.0, length(vWorldPos - uShadowSphere.xyz) / uShadowSphere.w);
-    return mix(1.0, lit / 9.0, uShadowStrength * (1.0 - fade));
+    return mix(1.0, lit * 0.25, uShadowStrength * (1.0 - fade));
 }
 
 // World coordinates across the surface, so that grain and lines keep their size at any scale.
@@ -47,24 +48,9 @@ vec2 SurfaceCoords(vec3 n) {
     return a.x >= a.z ? vWorldPos.zy : vWorldPos.xy;
 }
 
-float Hash(vec2 p) {
-    p = fract(p * vec2(123.34, 456.21));
-    p += dot(p, p + 45.32);
-    return fract(p.x * p.y);
-}
-
-float ValueNoise(vec2 p) {
-    vec2 i = floor(p), f = fract(p);
-    f = f * f * (3.0 - 2.0 * f);
-    return mix(mix(Hash(i), Hash(i + vec2(1, 0)), f.x), mix(Hash(i + vec2(0, 1)), Hash(i + vec2(1, 1)), f.x), f.y);
-}
-
 vec3 Surface(vec3 albedo, vec3 normal) {
     vec2 p = SurfaceCoords(normal);
-    if (uDetail > 0.0) {
-        float grain = ValueNoise(p * 0.35) * 0.6 + ValueNoise(p * 2.3) * 0.4;
-        albedo *= 1.0 + uDetail * (grain - 0.5);
-    }
+    if (uDetail > 0.0) albedo *= 1.0 + uDetail * (texture(uGrain, p / 32.0).r - 0.5) * 1.4;
     if (uGridSize > 0.0) {
         vec2 cell = p / uGridSize;
         vec2 edge = abs(fract(cell - 0.5) - 0.5) / max(fwidth(cell), vec2(1e-4));
@@ -76,7 +62,7 @@ vec3 Surface(vec3 albedo, vec3 normal) {
 
 void main() {
     vec3 normal = normalize(gl_FrontFacing ? vNormal : -vNormal);
-    vec4 albedo = uColor * texture(uMainTex, vUv);
+    vec4 albedo = uHasMainTex == 1 ? uColor * texture(uMainTex, vUv) : uColor;
     albedo.rgb = Surface(albedo.rgb, normal);
     vec3 toEye = normalize(uCameraPos - vWorldPos);
     vec3 light = uAmbient + vVertexLight;

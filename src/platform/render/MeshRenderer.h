@@ -14,6 +14,7 @@ class MeshRenderer : public Component {
 public:
     std::shared_ptr<Mesh> mesh;
     std::vector<std::shared_ptr<Material>> materials;  // shared: painting one repaints all its users
+    bool castShadows = true;                           // off for the ground, which only receives them
 
     std::shared_ptr<Material> material() const { return materials.empty() ? nullptr : materials.front(); }
     void SetMaterial(std::shared_ptr<Material> m);  // replaces the first material

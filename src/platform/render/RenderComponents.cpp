@@ -32,7 +32,8 @@ void RegisterRenderComponents(ComponentRegistry& registry) {
         .Field("shadowStrength", &Light::shadowStrength);
     registry.Register<MeshRenderer>("MeshRenderer")
         .Field("mesh", &MeshRenderer::mesh)
-        .Field("materials", &MeshRenderer::materials);
+        .Field("materials", &MeshRenderer::materials)
+        .Field("castShadows", &MeshRenderer::castShadows);
     registry.Register<Skybox>("Skybox").Field("material", &Skybox::material);
     registry.Register<SceneLighting>("SceneLighting")
         .Field("ambientLight", &SceneLighting::ambientLight)

@@ -24,7 +24,7 @@ public:
     // --- quality, kept across scenes
     int pixelLightCount = 4;                  // lights lit per pixel, the rest per vertex [Limit: 0 to 8]
     float shadowDistance = 45;                // units ahead of the viewer that sun shadows reach; 0: none [Limit: >= 0]
-    int shadowResolution = 2048;              // pixels a side of the sun's depth picture [Limit: 256 to 4096]
+    int shadowResolution = 1024;              // pixels a side of the sun's depth picture [Limit: 256 to 4096]
     bool invertCulling = false;               // draws back faces instead of front faces
 
     void SceneLoading(World&) override;

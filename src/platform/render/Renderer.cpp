@@ -95,6 +95,48 @@ GLuint SolidTexture(std::uint8_t r, std::uint8_t g, std::uint8_t b) {
     return id;
 }
 
+// Tiling grain for lit surfaces, baked once: broad blotches with fine speckle on top, so that
+// a surface pays one filtered look-up per pixel.
+GLuint GrainTexture() {
+    constexpr int kSize = 256;
+    auto lattice = [](int x, int y, int period) {
+        std::uint32_t h = std::uint32_t((x % period + period) % period) * 73856093u ^ std::uint32_t((y % period + period) % period) * 19349663u;
+        h = (h ^ (h >> 13)) * 0x5bd1e995u;
+        return float((h ^ (h >> 15)) & 0xffffu) / 65535.0f;
+    };
+    auto noise = [&](float x, float y, int period) {
+        const int ix = int(std::floor(x)), iy = int(std::floor(y));
+        float fx = x - float(ix), fy = y - float(iy);
+        fx = fx * fx * (3 - 2 * fx);
+        fy = fy * fy * (3 - 2 * fy);
+        const float top = Lerp(lattice(ix, iy, period), lattice(ix + 1, iy, period), fx);
+        const float bottom = Lerp(lattice(ix, iy + 1, period), lattice(ix + 1, iy + 1, period), fx);
+        return Lerp(top, bottom, fy);
+    };
+    std::vector<std::uint8_t> pixels(std::size_t(kSize) * kSize);
+    for (int y = 0; y < kSize; ++y)
+        for (int x = 0; x < kSize; ++x) {
+            float v = 0, weight = 0.5f;
+            for (int period : {4, 16, 64, 128}) {
+                const float k = float(period) / float(kSize);
+                v += weight * noise(float(x) * k, float(y) * k, period);
+                weight *= 0.5f;
+            }
+            pixels[std::size_t(y) * kSize + std::size_t(x)] = std::uint8_t(std::clamp(v / 0.9375f, 0.0f, 1.0f) * 255);
+        }
+    GLuint id = 0;
+    glGenTextures(1, &id);
+    glBindTexture(GL_TEXTURE_2D, id);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, kSize, kSize, 0, GL_RED, GL_UNSIGNED_BYTE, pixels.data());
+    glGenerateMipmap(GL_TEXTURE_2D);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
+    return id;
+}
+
 PixelImage ReadFramebuffer(GLuint framebuffer, int width, int height) {
     PixelImage image(width, height);
     if (image.empty()) return image;
@@ -127,7 +169,7 @@ struct Renderer::Impl {
     std::unique_ptr<GlProgram> lit, unlit, mirror, sky, blend, depth;
     GlShadowMap shadowMap;
     SunShadow shadow;
-    GLuint emptyVao = 0, blendVao = 0, blendVbo = 0, white = 0, black = 0;
+    GLuint emptyVao = 0, blendVao = 0, blendVbo = 0, white = 0, black = 0, grain = 0;
     int screenWidth = 1280, screenHeight = 720;
     RenderStats stats;
     const GlRenderTarget* target = nullptr;  // the one being drawn into; never sampled meanwhile
@@ -140,10 +182,13 @@ struct Renderer::Impl {
     void DrawShadow(World& world, const std::vector<Camera*>& cameras);
     void DrawCasters(World& world, int cullingMask, const Matrix4x4& lightViewProj);
     std::vector<Ref<MeshRenderer>> Visible(World& world, const Camera& camera, const Matrix4x4& viewProj) const;
-    void Clear(Camera& camera, const RenderSettings& settings, const Matrix4x4& viewProj, const std::vector<Light*>& lights);
+    // Returns the sky to draw where nothing else is, if the camera clears to one.
+    const Material* ClearTarget(Camera& camera, const RenderSettings& settings);
     void DrawSky(const Material& sky, const Matrix4x4& viewProj, const std::vector<Light*>& lights);
     void DrawMesh(MeshRenderer& r, std::size_t subMesh, Material& m, const Matrix4x4& viewProj, Vector3 eye,
                   const RenderSettings& settings, const std::vector<Light*>& lights, const Viewport& vp);
+    void SetLighting(GlProgram& program, const Material& m, const Mesh& mesh, const Matrix4x4& model,
+                     const RenderSettings& settings, const std::vector<Light*>& lights);
     void PickLights(const Vector3& center, float radius, const std::vector<Light*>& lights, int pixelLights,
                     GlProgram& program) const;
     GLuint Sampled(const std::shared_ptr<Texture>& texture, GLuint fallback) const;
@@ -154,10 +199,10 @@ struct Renderer::Impl {
 };
 
 Renderer::Impl::~Impl() {
-    const GLuint vaos[] = {emptyVao, blendVao}, textures[] = {white, black};
+    const GLuint vaos[] = {emptyVao, blendVao}, textures[] = {white, black, grain};
     glDeleteVertexArrays(2, vaos);
     glDeleteBuffers(1, &blendVbo);
-    glDeleteTextures(2, textures);
+    glDeleteTextures(3, textures);
 }
 
 std::unique_ptr<Renderer> Renderer::Create(const std::filesystem::path& folder, std::string& error) {
@@ -197,6 +242,7 @@ std::unique_ptr<Renderer> Renderer::Create(const std::filesystem::path& folder, 
     glBindVertexArray(0);
     impl->white = SolidTexture(255, 255, 255);
     impl->black = SolidTexture(0, 0, 0);
+    impl->grain = GrainTexture();
     return std::unique_ptr<Renderer>(new Renderer(std::move(impl)));
 }
 
@@ -303,7 +349,9 @@ void Renderer::Impl::DrawCasters(World& world, int cullingMask, const Matrix4x4&
     depth->Set("uViewProj", lightViewProj);
     depth->Set("uVertexLightCount", 0);
     for (MeshRenderer* r : world.FindObjectsOfType<MeshRenderer>()) {
-        if (!r->enabled() || !r->mesh || r->materials.empty() || !LayerShown(cullingMask, r->object().layer())) continue;
+        if (!r->enabled() || !r->castShadows || !r->mesh || r->materials.empty() ||
+            !LayerShown(cullingMask, r->object().layer()))
+            continue;
         const Matrix4x4 model = r->node().localToWorldMatrix();
         if (!InFrustum(lightViewProj * model, r->mesh->bounds())) continue;
         depth->Set("uModel", model);
@@ -380,7 +428,7 @@ void Renderer::Impl::DrawCamera(Camera& cameraIn) {
 
     glEnable(GL_SCISSOR_TEST);
     glScissor(vp.x, vp.y, vp.width, vp.height);
-    Clear(*camera, settings, viewProj, lights);
+    const Material* sky = ClearTarget(*camera, settings);
     glDisable(GL_SCISSOR_TEST);
 
     glEnable(GL_DEPTH_TEST);
@@ -403,6 +451,8 @@ void Renderer::Impl::DrawCamera(Camera& cameraIn) {
             DrawMesh(*r, i, *m, viewProj, eye, settings, lights, vp);
         }
     }
+    // After the opaque objects, so that only the pixels they left empty pay for the sky.
+    if (sky) DrawSky(*sky, viewProj, lights);
     std::stable_sort(transparent.begin(), transparent.end(),
                      [](const TransparentDraw& a, const TransparentDraw& b) { return a.distance > b.distance; });
     glEnable(GL_BLEND);
@@ -422,8 +472,7 @@ void Renderer::Impl::DrawCamera(Camera& cameraIn) {
     glBindFramebuffer(GL_FRAMEBUFFER, outer ? outer->framebuffer() : 0);
 }
 
-void Renderer::Impl::Clear(Camera& camera, const RenderSettings& settings, const Matrix4x4& viewProj,
-                           const std::vector<Light*>& lights) {
+const Material* Renderer::Impl::ClearTarget(Camera& camera, const RenderSettings& settings) {
     glDepthMask(GL_TRUE);
     const Material* sky = nullptr;
     if (camera.clearFlags == CameraClearFlags::Skybox) {
@@ -438,7 +487,7 @@ void Renderer::Impl::Clear(Camera& camera, const RenderSettings& settings, const
         case CameraClearFlags::Depth: glClear(GL_DEPTH_BUFFER_BIT); break;
         case CameraClearFlags::Nothing: break;
     }
-    if (sky) DrawSky(*sky, viewProj, lights);
+    return sky;
 }
 
 void Renderer::Impl::DrawSky(const Material& m, const Matrix4x4& viewProj, const std::vector<Light*>& lights) {
@@ -449,7 +498,8 @@ void Renderer::Impl::DrawSky(const Material& m, const Matrix4x4& viewProj, const
             brightest = l->intensity;
             sunDir = -l->node().forward();
         }
-    glDisable(GL_DEPTH_TEST);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
     glDepthMask(GL_FALSE);
     glDisable(GL_CULL_FACE);
     glDisable(GL_BLEND);
@@ -545,29 +595,13 @@ void Renderer::Impl::DrawMesh(MeshRenderer& r, std::size_t subMesh, Material& m,
         program->Set("uReflectionTex", 0);
         program->Set("uViewport", Vector4{float(vp.x), float(vp.y), float(vp.width), float(vp.height)});
     } else {
-        glBindTexture(GL_TEXTURE_2D, Sampled(m.GetTexture("_MainTex"), white));
+        const GLuint mainTex = Sampled(m.GetTexture("_MainTex"), white);
+        glBindTexture(GL_TEXTURE_2D, mainTex);
         program->Set("uMainTex", 0);
+        program->Set("uHasMainTex", mainTex == white ? 0 : 1);
     }
     if (m.shader() == ShaderKind::Lit) {
-        const Vector3 a{settings.ambientLight.r, settings.ambientLight.g, settings.ambientLight.b};
-        program->Set("uAmbient", a);
-        program->Set("uFogColor", Vector3{settings.fogColor.r, settings.fogColor.g, settings.fogColor.b});
-        program->Set("uFogDensity", settings.fog ? settings.fogDensity : 0.0f);
-        const Bounds& b = mesh.bounds();
-        const Vector3 worldCenter = model.MultiplyPoint(b.center());
-        const float radius = (model.MultiplyVector(b.extents())).Length();
-        PickLights(worldCenter, radius, lights, settings.pixelLightCount, *program);
-        glActiveTexture(GL_TEXTURE1);
-        glBindTexture(GL_TEXTURE_2D, shadowMap.depthTexture());
-        program->Set("uShadowMap", 1);
-        program->Set("uShadowStrength", shadowMap.depthTexture() ? shadow.strength : 0.0f);
-        program->Set("uShadowMatrix", shadow.worldToShadow);
-        program->Set("uShadowSphere", Vector4{shadow.center.x, shadow.center.y, shadow.center.z, shadow.radius});
-        program->Set("uShadowNormalOffset", shadow.normalOffset);
-        program->Set("uGridSize", m.GetFloat("_GridSize"));
-        program->Set("uGridColor", m.GetColor("_GridColor"));
-        program->Set("uDetail", m.GetFloat("_Detail"));
-        glActiveTexture(GL_TEXTURE0);
+        SetLighting(*program, m, mesh, model, settings, lights);
     } else {
         program->Set("uVertexLightCount", 0);
     }
@@ -576,6 +610,31 @@ void Renderer::Impl::DrawMesh(MeshRenderer& r, std::size_t subMesh, Material& m,
     GlMesh::Of(mesh, Alive()).Draw(mesh.subMeshes()[subMesh]);
     ++stats.drawCalls;
     stats.triangles += mesh.subMeshes()[subMesh].indexCount / 3;
+}
+
+void Renderer::Impl::SetLighting(GlProgram& program, const Material& m, const Mesh& mesh, const Matrix4x4& model,
+                                 const RenderSettings& settings, const std::vector<Light*>& lights) {
+    program.Set("uAmbient", Vector3{settings.ambientLight.r, settings.ambientLight.g, settings.ambientLight.b});
+    program.Set("uFogColor", Vector3{settings.fogColor.r, settings.fogColor.g, settings.fogColor.b});
+    program.Set("uFogDensity", settings.fog ? settings.fogDensity : 0.0f);
+    const Bounds& b = mesh.bounds();
+    const Vector3 worldCenter = model.MultiplyPoint(b.center());
+    const float radius = (model.MultiplyVector(b.extents())).Length();
+    PickLights(worldCenter, radius, lights, settings.pixelLightCount, program);
+    glActiveTexture(GL_TEXTURE1);
+        glBindTexture(GL_TEXTURE_2D, shadowMap.depthTexture());
+    program.Set("uShadowMap", 1);
+    program.Set("uShadowStrength", shadowMap.depthTexture() ? shadow.strength : 0.0f);
+    program.Set("uShadowMatrix", shadow.worldToShadow);
+    program.Set("uShadowSphere", Vector4{shadow.center.x, shadow.center.y, shadow.center.z, shadow.radius});
+    program.Set("uShadowNormalOffset", shadow.normalOffset);
+    program.Set("uGridSize", m.GetFloat("_GridSize"));
+    program.Set("uGridColor", m.GetColor("_GridColor"));
+    program.Set("uDetail", m.GetFloat("_Detail"));
+    glActiveTexture(GL_TEXTURE2);
+    glBindTexture(GL_TEXTURE_2D, grain);
+    program.Set("uGrain", 2);
+    glActiveTexture(GL_TEXTURE0);
 }
 
 void Renderer::Impl::DrawBlended(const Matrix4x4& viewProj, GLenum mode, bool round) {
