@@ -161,6 +161,13 @@ private:
 
 namespace RenderAssets {
 
+const std::shared_ptr<Material>& DaySky() {
+    // Overhead, horizon, ground, sun (alpha: strength), sun size in degrees, stars.
+    static const std::shared_ptr<Material> sky = Sky("SkyDay", {0.20f, 0.42f, 0.80f, 1}, {0.70f, 0.82f, 0.93f, 1},
+                                                     {0.36f, 0.38f, 0.40f, 1}, {1.0f, 0.95f, 0.80f, 1}, 1.6f, 0);
+    return sky;
+}
+
 void AddBuiltIns(AssetCatalog& catalog) {
     catalog.Add<Mesh>("box", MeshBuilder::Box());
     catalog.Add<Mesh>("plane", MeshBuilder::Plane(1, 1));
@@ -168,9 +175,7 @@ void AddBuiltIns(AssetCatalog& catalog) {
     catalog.Add<Mesh>("sphere", MeshBuilder::Sphere(0.5f));
     catalog.Add<Mesh>("ramp", MeshBuilder::Ramp());
     catalog.Add<Mesh>("quad", MeshBuilder::Quad());
-    // Overhead, horizon, ground, sun (alpha: strength), sun size in degrees, stars.
-    catalog.Add<Material>("SkyDay", Sky("SkyDay", {0.20f, 0.42f, 0.80f, 1}, {0.70f, 0.82f, 0.93f, 1},
-                                        {0.36f, 0.38f, 0.40f, 1}, {1.0f, 0.95f, 0.80f, 1}, 1.6f, 0));
+    catalog.Add<Material>("SkyDay", DaySky());
     catalog.Add<Material>("SkyDusk", Sky("SkyDusk", {0.16f, 0.18f, 0.42f, 1}, {0.95f, 0.52f, 0.30f, 1},
                                          {0.22f, 0.17f, 0.18f, 1}, {1.0f, 0.55f, 0.25f, 1}, 2.4f, 0));
     catalog.Add<Material>("SkyNight", Sky("SkyNight", {0.01f, 0.02f, 0.06f, 1}, {0.06f, 0.09f, 0.18f, 1},

@@ -18,14 +18,18 @@
 // (property to render texture). A compound mesh has one sub-mesh per "subMesh" index.
 
 #include <filesystem>
+#include <memory>
 #include <string>
 
 namespace skid {
 
 class AssetCatalog;
+class Material;
 
 namespace RenderAssets {
 void AddBuiltIns(AssetCatalog& catalog);
+// The one "SkyDay" material: also the sky of scenes that name none.
+const std::shared_ptr<Material>& DaySky();
 // Adds what `file` lists (it may use the built-ins). False, with one message naming the file,
 // the entry and the field, when the file cannot be read or has a fault; then nothing is added.
 bool Load(const std::filesystem::path& file, AssetCatalog& catalog, std::string& error);

@@ -9,6 +9,7 @@
 #include "platform/core/Math.h"
 #include "platform/core/WorldSystem.h"
 #include "platform/render/Material.h"
+#include "platform/render/RenderAssets.h"
 
 namespace skid {
 
@@ -16,10 +17,10 @@ class RenderSettings : public WorldSystem {
 public:
     // --- the scene's look
     Color ambientLight = {0.38f, 0.40f, 0.46f, 1};
-    bool fog = false;
-    Color fogColor = {0.62f, 0.68f, 0.75f, 1};
-    float fogDensity = 0.01f;                 // exponential squared, per unit [Limit: >= 0]
-    std::shared_ptr<Material> skybox;         // a Sky material; none clears to the camera colour
+    bool fog = true;
+    Color fogColor = {0.70f, 0.82f, 0.93f, 1};  // the day sky's horizon, so that far ground melts into it
+    float fogDensity = 0.004f;                 // exponential squared, per unit [Limit: >= 0]
+    std::shared_ptr<Material> skybox = RenderAssets::DaySky();  // a Sky material; none clears to the camera colour
 
     // --- quality, kept across scenes
     int pixelLightCount = 4;                  // lights lit per pixel, the rest per vertex [Limit: 0 to 8]

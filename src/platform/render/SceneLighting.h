@@ -7,16 +7,17 @@
 #include "platform/core/Component.h"
 #include "platform/core/Math.h"
 #include "platform/render/Material.h"
+#include "platform/render/RenderAssets.h"
 
 namespace skid {
 
 class SceneLighting : public Component {
 public:
     Color ambientLight = {0.38f, 0.40f, 0.46f, 1};
-    bool fog = false;
-    Color fogColor = {0.62f, 0.68f, 0.75f, 1};
-    float fogDensity = 0.01f;           // exponential squared, per unit [Limit: >= 0]
-    std::shared_ptr<Material> skybox;   // a Sky material; none: the camera colour
+    bool fog = true;
+    Color fogColor = {0.70f, 0.82f, 0.93f, 1};  // the day sky's horizon, so that far ground melts into it
+    float fogDensity = 0.004f;           // exponential squared, per unit [Limit: >= 0]
+    std::shared_ptr<Material> skybox = RenderAssets::DaySky();  // a Sky material; none: the camera colour
 
     void OnEnable() override;
 };

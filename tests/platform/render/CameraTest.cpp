@@ -43,6 +43,7 @@ TEST_F(CameraDraw, ClearModesDecideWhatIsLeftAroundTheDrawing) {
         {CameraClearFlags::Depth, false, {0, 255, 0, 255}},        // what the first camera left
         {CameraClearFlags::Nothing, false, {0, 255, 0, 255}},
     };
+    settings.skybox = nullptr;  // the scene has no sky of its own
     Camera& first = AddCamera({0, 0, -5}, {0, 0, 0}, "First");
     first.backgroundColor = Color::Green();
     first.depth = -1;
