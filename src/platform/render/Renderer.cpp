@@ -193,9 +193,10 @@ struct Renderer::Impl {
                     GlProgram& program) const;
     GLuint Sampled(const std::shared_ptr<Texture>& texture, GLuint fallback) const;
     void DrawTrails(World& world, const Camera& camera, const Matrix4x4& viewProj);
-    void DrawParticles(World& world, const Camera& camera, const Matrix4x4& viewProj, const Matrix4x4& view);
+    static Color SmokeLight(const RenderSettings& settings, const std::vector<Light*>& lights);
+    void DrawParticles(World& world, const Camera& camera, const Matrix4x4& viewProj, const Matrix4x4& view, Color light);
     void DrawDebugLines(World& world, const Matrix4x4& viewProj);
-    void DrawBlended(const Matrix4x4& viewProj, GLenum mode, bool round);
+    void DrawBlended(const Matrix4x4& viewProj, GLenum mode, bool round, Color tint = Color::White());
 };
 
 Renderer::Impl::~Impl() {
@@ -462,7 +463,7 @@ void Renderer::Impl::DrawCamera(Camera& cameraIn) {
         DrawMesh(*d.renderer, d.subMesh, *d.material, viewProj, eye, settings, lights, vp);
     glDisable(GL_CULL_FACE);
     DrawTrails(world, *camera, viewProj);
-    DrawParticles(world, *camera, viewProj, view);
+    DrawParticles(world, *camera, viewProj, view, SmokeLight(settings, lights));
     if (!texture) DrawDebugLines(world, viewProj);
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
@@ -637,11 +638,11 @@ void Renderer::Impl::SetLighting(GlProgram& program, const Material& m, const Me
     glActiveTexture(GL_TEXTURE0);
 }
 
-void Renderer::Impl::DrawBlended(const Matrix4x4& viewProj, GLenum mode, bool round) {
+void Renderer::Impl::DrawBlended(const Matrix4x4& viewProj, GLenum mode, bool round, Color tint) {
     if (scratch.empty()) return;
     blend->Use();
     blend->Set("uViewProj", viewProj);
-    blend->Set("uColor", Color::White());
+    blend->Set("uColor", tint);
     blend->Set("uRound", round ? 1 : 0);
     glBindVertexArray(blendVao);
     glBindBuffer(GL_ARRAY_BUFFER, blendVbo);
@@ -685,8 +686,22 @@ void Renderer::Impl::DrawTrails(World& world, const Camera& camera, const Matrix
     glDisable(GL_POLYGON_OFFSET_FILL);
 }
 
+// Smoke takes the scene's light: the sky's ambient and part of the brightest sun, so that it
+// glows at noon and greys at night.
+Color Renderer::Impl::SmokeLight(const RenderSettings& settings, const std::vector<Light*>& lights) {
+    Color c = settings.ambientLight;
+    const Light* sun = nullptr;
+    for (const Light* l : lights)
+        if (l->type == LightType::Directional && (!sun || l->intensity > sun->intensity)) sun = l;
+    if (sun) {
+        const float k = 0.6f * sun->intensity;
+        c = {c.r + sun->color.r * k, c.g + sun->color.g * k, c.b + sun->color.b * k, 1};
+    }
+    return {std::min(c.r, 1.0f), std::min(c.g, 1.0f), std::min(c.b, 1.0f), 1};
+}
+
 void Renderer::Impl::DrawParticles(World& world, const Camera& camera, const Matrix4x4& viewProj,
-                                   const Matrix4x4& view) {
+                                   const Matrix4x4& view, Color light) {
     const Matrix4x4 cameraToWorld = view.Inverse();
     const Vector3 right = cameraToWorld.MultiplyVector({1, 0, 0}).Normalized();
     const Vector3 up = cameraToWorld.MultiplyVector({0, 1, 0}).Normalized();
@@ -711,7 +726,7 @@ void Renderer::Impl::DrawParticles(World& world, const Camera& camera, const Mat
         const BlendVertex c{s.center + r + u, s.color, {1, 1}}, d{s.center - r + u, s.color, {0, 1}};
         scratch.insert(scratch.end(), {a, b, c, a, c, d});
     }
-    DrawBlended(viewProj, GL_TRIANGLES, true);
+    DrawBlended(viewProj, GL_TRIANGLES, true, light);
 }
 
 void Renderer::Impl::DrawDebugLines(World& world, const Matrix4x4& viewProj) {
