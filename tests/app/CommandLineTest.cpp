@@ -45,6 +45,8 @@ TEST_F(CommandLine, BadArgumentsSayWhatIsWrongAndExitWithTwo) {
         {"--input /no/such/file.json", "--input"},
         {"--bogus", "--bogus"},
         {"--seed many", "--seed"},
+        {"--frames 3 --screenshot x.png --at-frame 5", "--at-frame 5 comes after the last frame (--frames 3)"},
+        {"--at-frame 2", "--at-frame requires --screenshot"},
     };
     for (const Case& c : cases) {
         RunResult r = Skidline(c.args);
@@ -68,6 +70,25 @@ TEST_F(CommandLine, AHeadlessRunReportsFramesTimeStoredKeysAndLogCounts) {
     EXPECT_EQ(j["prefs"]["TotalScores"], 0);  // the first save comes 3 s after the start
     EXPECT_EQ(j["log"]["error"], 0);
     EXPECT_TRUE(fs::exists(prefs));
+}
+
+// Drawn offscreen with no X server: a PNG of the whole screen, or exit code 1 when it cannot be saved.
+TEST_F(CommandLine, AHeadlessScreenshotSavesThePictureOfItsFrame) {
+    const fs::path shot = dir / "shot.png";
+    const std::string common = "--headless --scene testpad --frames 3 --at-frame 2 --prefs " + (dir / "p.sqlite3").string();
+    RunResult r = Skidline(common + " --screenshot " + shot.string());
+    ASSERT_EQ(r.exitCode, 0) << r.output;
+    std::ifstream in(shot, std::ios::binary);
+    unsigned char header[24] = {};
+    in.read(reinterpret_cast<char*>(header), sizeof header);
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(header + 1), 3), "PNG");
+    auto bigEndian = [&](int at) { return header[at] << 24 | header[at + 1] << 16 | header[at + 2] << 8 | header[at + 3]; };
+    EXPECT_EQ(bigEndian(16), 1280);
+    EXPECT_EQ(bigEndian(20), 720);
+
+    r = Skidline(common + " --screenshot " + (dir / "no/such/folder/shot.png").string());
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_NE(r.output.find("cannot write"), std::string::npos) << r.output;
 }
 
 TEST_F(CommandLine, AnUnknownSceneFailsTheRunWithAMessage) {
