@@ -12,6 +12,7 @@
 
 #include "Game.h"
 #include "platform/core/World.h"
+#include "vehicle/VehicleController2017.h"
 
 namespace skid {
 namespace {
@@ -22,9 +23,9 @@ constexpr int kWarmUpFrames = 120;   // the start-up steps and the car settling 
 constexpr int kMeasuredFrames = 1800;  // half a minute of play at the fixed step
 constexpr int kRepetitions = 5;        // each from a fresh boot
 
-// Throttle with the wheel turned, from the first frame: the car circles and slides.
+// Full throttle with the wheel a third turned, from the first frame: the car circles and slides.
 constexpr const char* kCircles = R"({ "events": [
-    { "time": 0, "axes": { "Vertical": 0.7, "Horizontal": 0.6 } } ] })";
+    { "time": 0, "axes": { "Vertical": 1, "Horizontal": 0.3 } } ] })";
 
 // Files of one benchmark run, removed when it ends.
 struct RunFiles {
@@ -57,6 +58,9 @@ void BM_TestpadFrame(benchmark::State& state) {
     for (int i = 0; i < kWarmUpFrames; ++i) world.Frame(options.dt);
     for (auto _ : state) world.Frame(options.dt);
     state.SetItemsProcessed(state.iterations());
+    // Shows that the measured frames drove a car, and how fast it went at the end.
+    const auto* car = world.FindObjectOfType<VehicleController2017>();
+    state.counters["mph"] = car ? car->currentSpeed : -1;
 }
 BENCHMARK(BM_TestpadFrame)
     ->Iterations(kMeasuredFrames)
