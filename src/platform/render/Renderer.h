@@ -1,8 +1,9 @@
 #pragma once
-// Draws the world with OpenGL 3.3: each frame every enabled camera in depth order (its
-// visible objects first hear OnWillDraw), then trails and particles; cameras also draw once
-// on demand. Made and destroyed while the window's (or the offscreen) graphics context is
-// current; headless runs without a screenshot make none.
+// Draws the world with OpenGL 3.3: each frame the sun's shadow picture round the player's
+// view, then every enabled camera in depth order (its visible objects first hear OnWillDraw;
+// opaque objects, the sky where they left room, blended ones, trails and particles); cameras
+// also draw once on demand. Made and destroyed while the window's (or the offscreen) graphics
+// context is current, whoever made it; headless runs without a screenshot make none.
 
 #include <cstddef>
 #include <filesystem>
