@@ -1,4 +1,4 @@
-// Lit surfaces by pixels: the sun's shadow and the per-pixel light count.
+// Lit surfaces by pixels: the sun's shadow, the per-pixel light count and fog.
 
 #include "RenderFixture.h"
 #include "platform/render/Light.h"
@@ -67,6 +67,30 @@ TEST_F(Lighting, PointLightsBeyondThePerPixelCountFallBackToVertexLighting) {
     const int perVertex = RedAt(Draw(), 0, 0);
     EXPECT_GT(perPixel, 100);
     EXPECT_LT(perVertex, 5);
+}
+
+// A white wall lit by ambient light alone, 5 or 300 units away (its near face a quarter
+// nearer), in blue fog.
+TEST_F(Lighting, FogFadesFarSurfacesIntoTheFogColour) {
+    struct Case {
+        float distance;
+        bool fog;
+        Color32 seen;
+    };
+    const Case cases[] = {{5, true, {255, 255, 255, 255}}, {300, true, {0, 0, 255, 255}}, {300, false, {255, 255, 255, 255}}};
+    AddCamera({0, 0, 0}, {0, 0, 1}).farClipPlane = 1000;
+    MeshRenderer& wall = AddBox("Wall", {0, 0, 5}, std::make_shared<Material>("white", ShaderKind::Lit));
+    settings.ambientLight = Color::White();
+    settings.fogColor = {0, 0, 1, 1};
+    settings.fogDensity = 0.01f;
+    for (const Case& c : cases) {
+        wall.node().SetPosition({0, 0, c.distance});
+        wall.node().SetLocalScale(Vector3::One() * (c.distance * 0.5f));
+        settings.fog = c.fog;
+        const Color32 seen = Centre(Draw());
+        EXPECT_NEAR(seen.r, c.seen.r, 2) << c.distance << " fog " << c.fog;
+        EXPECT_NEAR(seen.b, c.seen.b, 2) << c.distance << " fog " << c.fog;
+    }
 }
 
 }  // namespace
