@@ -431,7 +431,9 @@ void Physics::Backend::Sweep(PhysicsBody& body) {
         if (cb.hasHit()) first = std::min(first, cb.m_closestHitFraction);
     }
     if (first >= 1) return;
-    const btScalar back = std::max(btScalar(0), first - btScalar(0.01) / motion.length());
+    // Placed touching, not short of it: a gap would leave the solver nothing to push against, and
+    // the body would hover at the wall with its speed intact, stopped again at every step.
+    const btScalar back = std::max(btScalar(0), first + kTouching / motion.length());
     btTransform t;
     t.setOrigin(body.previous.getOrigin().lerp(body.current.getOrigin(), back));
     t.setRotation(body.previous.getRotation().slerp(body.current.getRotation(), back));

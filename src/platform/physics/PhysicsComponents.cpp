@@ -46,6 +46,7 @@ void RegisterPhysicsComponents(ComponentRegistry& registry) {
         .Field("forceAppPointDistance", &WheelCollider::forceAppPointDistance)
         .Field("center", &WheelCollider::center)
         .Field("motorTorque", &WheelCollider::motorTorque)
+        .Field("motorSlipLimit", &WheelCollider::motorSlipLimit)
         .Field("brakeTorque", &WheelCollider::brakeTorque)
         .Field("steerAngle", &WheelCollider::steerAngle);
 }

@@ -14,6 +14,7 @@ namespace {
 
 // Slip speeds are divided by at least this, so slips stay finite and calm at rest and at walking pace.
 constexpr float kMinSlipSpeed = 0.5f;  // metres per second
+constexpr int kSlipIterations = 20;    // halvings of the end-of-step slip search
 
 struct TyreCoefficients {
     float forward = 0;   // force per unit load along the rolling direction, signed like the slip ratio
@@ -153,38 +154,72 @@ void WheelCollider::FixedStep(Physics& physics, float dt) {
     spinAngle_ = Wrap360(spinAngle_ + spin_ * dt * kRad2Deg);
 }
 
-// Tyre forces and the wheel's new spin. Each force is held to what stops its slip within this
-// step (no overshoot, no jitter at rest). A wheel the brake can hold still is solved as held:
-// then the whole share of the body's mass stands behind the tyre, so a braked car stops dead.
+// Tyre forces and the wheel's new spin, solved implicitly: the slip at the end of the step is
+// the one whose force gives that end state. A light wheel under a big torque would otherwise
+// leap past the peak of its curve in one step and spin away. A wheel the brake can hold still
+// is solved as held, with only the body's share moving, so a braked car stops dead.
 WheelCollider::TyreForce WheelCollider::SolveTyre(float dt, float longSpeed, float latSpeed, float angle, float load,
                                                   float denom, float share) {
     const float inertia = std::max(0.5f * mass * radius * radius, 1e-4f);
-    const float driven = spin_ + dt * (motorTorque - wheelDampingRate * spin_) / inertia;
     const float brake = std::max(brakeTorque, 0.0f);
+    const float drive = motorTorque - wheelDampingRate * spin_;
     const float latLimit = share * std::fabs(latSpeed) / dt;
+    const SlipSolve tyre{*this, angle, load, denom, dt};
 
-    TyreForce held = TyreAt(0, longSpeed, angle, load, denom, share, latLimit, dt);
-    if (std::fabs(driven * inertia / dt - radius * held.longitudinal) <= brake) {
+    // Held: the tyre moves the body's share alone; the brake takes the rest of the wheel's torque.
+    const float heldSlip = tyre.EndSlip(-longSpeed, share);
+    const float heldForce = tyre.Force(heldSlip);
+    if (std::fabs(spin_ * inertia / dt + drive - radius * heldForce) <= brake) {
         spin_ = 0;
-        return held;
+        return {heldForce, tyre.Lateral(heldSlip, latLimit), heldSlip / denom};
     }
-    const float wheelShare = radius * radius / inertia;
-    const float freeMass = 1.0f / (1.0f / share + wheelShare);
-    TyreForce rolling = TyreAt(driven, longSpeed, angle, load, denom, freeMass, latLimit, dt);
-    const float spun = driven - dt * radius * rolling.longitudinal / inertia;
-    const float braked = dt * brake / inertia;
-    spin_ = std::fabs(spun) <= braked ? 0.0f : spun - std::copysign(braked, spun);
-    return rolling;
+    // Rolling: the brake works against the spin; the wheel and the body's share both move.
+    const float turning = spin_ != 0 ? spin_ : drive - radius * heldForce;
+    const float torque = drive - std::copysign(brake, turning);
+    const float freeSlip = spin_ * radius - longSpeed + dt * torque * radius / inertia;
+    const float movedMass = 1.0f / (radius * radius / inertia + 1.0f / share);
+    const float slip = tyre.EndSlip(freeSlip, movedMass);
+    const float limit = motorSlipLimit * denom;
+    if (motorTorque * slip > 0 && std::fabs(slip) > limit) {
+        // The engine over-revs: it turns the wheel no faster than the slip limit allows.
+        const float held = std::copysign(limit, slip);
+        spin_ = (held + longSpeed) / radius;
+        return {tyre.Force(held), tyre.Lateral(held, latLimit), held / denom};
+    }
+    const float force = tyre.Force(slip);
+    const float spun = spin_ + dt * (torque - radius * force) / inertia;
+    spin_ = spin_ != 0 && (spun > 0) != (spin_ > 0) ? 0.0f : spun;  // the brake stops the wheel, not reverses it
+    return {force, tyre.Lateral(slip, latLimit), slip / denom};
 }
 
-// The combined-slip forces at a given spin; `longMass` is what the longitudinal force moves.
-WheelCollider::TyreForce WheelCollider::TyreAt(float spin, float longSpeed, float angle, float load, float denom,
-                                               float longMass, float latLimit, float dt) const {
-    const float slipSpeed = spin * radius - longSpeed;
-    const float ratio = slipSpeed / denom;
-    const TyreCoefficients c = Combined(forwardFriction, sidewaysFriction, ratio, angle);
-    const float longLimit = longMass * std::fabs(slipSpeed) / dt;
-    return {Clamp(load * c.forward, -longLimit, longLimit), Clamp(-load * c.sideways, -latLimit, latLimit), ratio};
+float WheelCollider::SlipSolve::Force(float slipSpeed) const {
+    return load * Combined(wheel.forwardFriction, wheel.sidewaysFriction, slipSpeed / denom, angle).forward;
+}
+
+float WheelCollider::SlipSolve::Lateral(float slipSpeed, float limit) const {
+    const float c = Combined(wheel.forwardFriction, wheel.sidewaysFriction, slipSpeed / denom, angle).sideways;
+    return Clamp(-load * c, -limit, limit);
+}
+
+// The slip speed s at the end of the step: s + dt / movedMass x Force(s) = freeSlip, where
+// freeSlip is what the slip would become without the tyre. Sought below the curve's peak
+// first, where one answer exists; beyond it only when the torque outdoes the peak grip.
+float WheelCollider::SlipSolve::EndSlip(float freeSlip, float movedMass) const {
+    const float sign = freeSlip < 0 ? -1.0f : 1.0f;
+    const float target = std::fabs(freeSlip);
+    const float k = dt / movedMass;
+    auto reach = [&](float s) { return s + k * sign * Force(sign * s); };
+    const float peak = std::max(wheel.forwardFriction.extremumSlip, 1e-4f) * denom;
+    float lo = 0, hi = std::min(target, peak);
+    if (reach(hi) < target) {
+        lo = hi;
+        hi = target;
+    }
+    for (int i = 0; i < kSlipIterations; ++i) {
+        const float mid = 0.5f * (lo + hi);
+        (reach(mid) < target ? lo : hi) = mid;
+    }
+    return sign * 0.5f * (lo + hi);
 }
 
 void WheelCollider::Airborne(float dt) {

@@ -58,6 +58,7 @@ public:
     WheelFrictionCurve forwardFriction{0.4f, 1.0f, 0.8f, 0.5f, 1.0f};
     WheelFrictionCurve sidewaysFriction{0.2f, 1.0f, 0.5f, 0.75f, 1.0f};
     float motorTorque = 0.0f;           // newton-metres, + drives forward
+    float motorSlipLimit = 1.5f;        // slip ratio the motor can spin the wheel up to, as a rev limit [Limit: > 0]
     float brakeTorque = 0.0f;           // newton-metres [Limit: >= 0]
     float steerAngle = 0.0f;            // degrees about the object's up, + turns right
 
@@ -83,10 +84,16 @@ private:
         float lateral = 0;       // newtons to the wheel's right
         float slipRatio = 0;
     };
+    // The tyre at one contact during one step: forces by slip speed (metres per second).
+    struct SlipSolve {
+        const WheelCollider& wheel;
+        float angle, load, denom, dt;
+        float Force(float slipSpeed) const;
+        float Lateral(float slipSpeed, float limit) const;
+        float EndSlip(float freeSlip, float movedMass) const;
+    };
     void Airborne(float dt);
     TyreForce SolveTyre(float dt, float longSpeed, float latSpeed, float angle, float load, float denom, float share);
-    TyreForce TyreAt(float spin, float longSpeed, float angle, float load, float denom, float longMass, float latLimit,
-                     float dt) const;
 
     Physics* physics_ = nullptr;
     bool grounded_ = false;

@@ -1,0 +1,107 @@
+// The player's car on the testpad at the controller's default settings: how it accelerates,
+// breaks loose, stops, meets a wall and steers at rest. No wall clock: the
+// figures are game seconds of fixed frames.
+
+#include <algorithm>
+#include <cmath>
+
+#include "TestpadFixture.h"
+
+namespace skid {
+namespace {
+
+class Handling : public TestpadFixture {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(Load());
+        Drive({}, 1);  // settled on its springs
+    }
+    // Game seconds of full throttle until the speed passes `mph`; a large value if it never does.
+    double SecondsTo(float target) {
+        for (int frame = 1; frame <= 60 * 30; ++frame) {
+            Frame({1, 0, false});
+            if (mph() >= target) return frame * kFrame;
+        }
+        return 1e9;
+    }
+    // Nose off the direction of travel, radians; negative when the nose points right of it.
+    float driftAngle() const {
+        const Vector3 v = car->node().InverseTransformDirection(body->velocity());
+        return std::atan2(v.x, v.z);
+    }
+    // The most rear slip seen over the given seconds of input.
+    float MostRearSlip(Controls c, double seconds) {
+        float most = 0;
+        for (int i = 0, n = static_cast<int>(seconds / kFrame); i < n; ++i) {
+            Frame(c);
+            most = std::max(most, rearSlip());
+        }
+        return most;
+    }
+};
+
+TEST_F(Handling, FullThrottleFromRestPasses60MphWithin6AndAHalfSecondsAnd100Within12) {
+    const double to60 = SecondsTo(60);
+    EXPECT_LT(to60, 6.5);
+    EXPECT_GT(to60, 4.0);  // and it is a car, not a rocket
+    EXPECT_LT(to60 + SecondsTo(100), 12.0);
+    EXPECT_LT(std::fabs(driftAngle()), 0.02f);  // straight all the way
+}
+
+TEST_F(Handling, AHandbrakePullOrASteeringFlickAt50MphBreaksTheRearLoose) {
+    ASSERT_LT(SecondsTo(50), 10.0);
+    EXPECT_GT(MostRearSlip({0, 1, true}, 0.6), 0.3f) << "handbrake with steering";
+
+    Drive({0, 0, false}, 3);  // straighten and slow down
+    ASSERT_LT(SecondsTo(50), 10.0);
+    float most = MostRearSlip({1, 1, false}, 0.4);
+    most = std::max(most, MostRearSlip({1, -1, false}, 1.2));
+    EXPECT_GT(most, 0.3f) << "flick right, then left, on the throttle";
+}
+
+TEST_F(Handling, ReleasedTheCarComesToRestWithoutCreepOrJitter) {
+    ASSERT_LT(SecondsTo(30), 10.0);
+    Drive({}, 8);
+    EXPECT_LT(mph(), 0.05f);
+    const Vector3 parked = car->node().position();
+    const Vector3 heading = car->node().forward();
+    for (int i = 0; i < 60 * 3; ++i) {
+        Frame({});
+        ASSERT_LT((car->node().position() - parked).Length(), 2e-3f) << "frame " << i;
+    }
+    EXPECT_GT(Dot(car->node().forward(), heading), 0.99999f);
+    for (int i = 0; i < 4; ++i) EXPECT_LT(std::fabs(sidewaysSlip(i)), 1e-3f) << "wheel " << i;
+}
+
+TEST_F(Handling, At150MphTheCarDoesNotPassThroughAWall) {
+    const SceneObject* wall = world.Find("WallNorth");
+    ASSERT_TRUE(wall);
+    const float face = wall->node().position().z - 0.5f;  // the wall is 1 thick
+    car->node().SetPosition({0, 0.02f, face - 30});
+    body->Refresh();  // the body follows its node's new place
+    const float metresPerSecond = 150 / 2.23693633f;
+    float furthest = -1e9f;
+    for (int i = 0; i < 60 * 2; ++i) {
+        if (i < 6) body->SetVelocity(car->node().forward() * metresPerSecond);
+        Frame({1, 0, false});
+        furthest = std::max(furthest, car->node().position().z);
+    }
+    EXPECT_LT(furthest, face);
+    EXPECT_LT(body->velocity().z, 10.0f);  // stopped or bounced back, not through
+}
+
+TEST_F(Handling, AtRestTheFrontWheelsTurnTheFullLock) {
+    Drive({0, 1, false}, 0.2);
+    for (int i : {0, 1}) {
+        EXPECT_FLOAT_EQ(wheel(i).steerAngle, 43.0f);
+        Vector3 p;
+        Quaternion q;
+        wheel(i).GetWorldPose(p, q);
+        const Vector3 heading = Cross(q * Vector3::Right(), car->node().up());
+        EXPECT_NEAR(std::acos(Clamp(Dot(heading, car->node().forward()), -1.0f, 1.0f)) * kRad2Deg, 43.0f, 0.5f);
+    }
+    for (int i : {2, 3}) EXPECT_EQ(wheel(i).steerAngle, 0.0f);
+}
+
+}  // namespace
+}  // namespace skid
