@@ -1,10 +1,15 @@
 #include "views/ViewsComponents.h"
 
 #include "platform/data/ComponentRegistry.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Slider.h"
+#include "platform/ui/Text.h"
+#include "platform/vehicle_package/VehiclePackageCar.h"
 #include "views/LookCamera.h"
 #include "views/Minimap.h"
 #include "views/MirrorReflection.h"
 #include "views/SmoothFollow.h"
+#include "views/SpeedGauge.h"
 
 namespace skid {
 
@@ -25,6 +30,14 @@ void RegisterViewsComponents(ComponentRegistry& registry) {
         .Field("m_TextureSize", &MirrorReflection::m_TextureSize)
         .Field("m_ClipPlaneOffset", &MirrorReflection::m_ClipPlaneOffset)
         .Field("m_ReflectLayers", &MirrorReflection::m_ReflectLayers);
+    registry.Register<SpeedGauge>("SpeedGauge")
+        .Field("speedSlider", &SpeedGauge::speedSlider)
+        .Field("fillImage", &SpeedGauge::fillImage)
+        .Field("speedText", &SpeedGauge::speedText)
+        .Field("unitLabel", &SpeedGauge::unitLabel)
+        .Field("calmColor", &SpeedGauge::calmColor)
+        .Field("hotColor", &SpeedGauge::hotColor)
+        .Field("car", &SpeedGauge::car);
 }
 
 }  // namespace skid

@@ -4,7 +4,7 @@ namespace skid {
 
 class ComponentRegistry;
 
-// The camera and mirror components that scene data may place.
+// The camera, mirror and speed gauge components that scene data may place.
 void RegisterViewsComponents(ComponentRegistry& registry);
 
 }  // namespace skid
