@@ -30,7 +30,7 @@ void SmoothFollow::Start() {
         CarRigidBody = car->GetComponent<RigidBody>();
     }
     ApplyStoredResolution();
-    ReloadOnce();
+    if (reloadOnEntry) ReloadOnce();
 }
 
 void SmoothFollow::ApplyStoredResolution() {

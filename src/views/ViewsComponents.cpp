@@ -20,7 +20,8 @@ void RegisterViewsComponents(ComponentRegistry& registry) {
         .Field("height", &SmoothFollow::height)
         .Field("heightDamping", &SmoothFollow::heightDamping)
         .Field("rotationDamping", &SmoothFollow::rotationDamping)
-        .Field("offset", &SmoothFollow::offset);
+        .Field("offset", &SmoothFollow::offset)
+        .Field("reloadOnEntry", &SmoothFollow::reloadOnEntry);
     registry.Register<LookCamera>("LookCamera")
         .Field("mouseSensitivityX", &LookCamera::mouseSensitivityX)
         .Field("mouseSensitivityY", &LookCamera::mouseSensitivityY);
