@@ -38,6 +38,25 @@ protected:
         }
         return most;
     }
+    // A player holding a slide at `target` radians of drift angle: front wheels along the front's
+    // travel, turned in when the angle is short of the target and out past it; throttle spins the
+    // rear loose when the angle is short and lets it grip when it grows. Both also answer the
+    // angle's rate, so the player catches a swing before it builds.
+    Controls HoldSlide(float target) {
+        const float angle = driftAngle();
+        const float side = angle >= 0 ? 1.0f : -1.0f;
+        const float excess = side * angle - target;
+        const float swing = side * (angle - lastAngle_) / static_cast<float>(kFrame);
+        lastAngle_ = angle;
+        const Vector3 frontAxle = 0.5f * (wheel(0).node().position() + wheel(1).node().position());
+        const Vector3 frontTravel = car->node().InverseTransformDirection(body->GetPointVelocity(frontAxle));
+        const float counter = side * std::atan2(frontTravel.x, frontTravel.z) + 2 * excess + 0.3f * swing;
+        Controls c;
+        c.steer = Clamp(side * counter * kRad2Deg / controller->maxSteer, -1.0f, 1.0f);
+        c.throttle = Clamp(0.6f - 6 * excess - swing, 0.1f, 1.0f);  // never so low that the pedal counts as released
+        return c;
+    }
+    float lastAngle_ = 0;
 };
 
 TEST_F(Handling, FullThrottleFromRestPasses60MphWithin6AndAHalfSecondsAnd100Within12) {
@@ -71,6 +90,25 @@ TEST_F(Handling, ReleasedTheCarComesToRestWithoutCreepOrJitter) {
     }
     EXPECT_GT(Dot(car->node().forward(), heading), 0.99999f);
     for (int i = 0; i < 4; ++i) EXPECT_LT(std::fabs(sidewaysSlip(i)), 1e-3f) << "wheel " << i;
+}
+
+// Seconds of an unbroken slide: rear wheels slipping, above 35 mph, not spun (angle below 0.7 rad).
+TEST_F(Handling, ThrottleAndCounterSteerHoldTheSlideForSeconds) {
+    ASSERT_LT(SecondsTo(50), 10.0);
+    Drive({0, 1, true}, 0.4);  // handbrake turn in
+    lastAngle_ = driftAngle();
+    double held = 0, longest = 0;
+    float widest = 0;
+    for (int i = 0; i < 60 * 6; ++i) {
+        Frame(HoldSlide(0.28f));
+        const float angle = std::fabs(driftAngle());
+        const bool sliding = rearSlip() > 0.14f && mph() > 35 && angle < 0.7f;
+        held = sliding ? held + kFrame : 0;
+        longest = std::max(longest, held);
+        widest = std::max(widest, angle);
+    }
+    EXPECT_GT(longest, 4.0);
+    EXPECT_LT(widest, 0.5f);  // held, not rescued from a spin
 }
 
 TEST_F(Handling, At150MphTheCarDoesNotPassThroughAWall) {
