@@ -25,7 +25,9 @@ namespace skid {
 
 class SceneObject;
 
-enum class FieldKind { Bool, Int, Float, Double, String, Enum, Vector2, Vector3, Color, ObjectRef, ComponentRef, Template, Asset, Event, List };
+enum class FieldKind { Bool, Int, Float, Double, String, Enum, Vector2, Vector3, Color, ObjectRef, ComponentRef, Template, Asset, Event, List, Struct };
+
+struct StructMember;
 
 // How scene data is written into one field's memory.
 struct FieldType {
@@ -39,6 +41,13 @@ struct FieldType {
     std::shared_ptr<const FieldType> element;   // List
     void (*resize)(void* list, std::size_t size) = nullptr;
     void* (*at)(void* list, std::size_t index) = nullptr;
+    std::shared_ptr<const std::vector<StructMember>> members;  // Struct: each member may be left out
+};
+
+struct StructMember {
+    std::string name;
+    FieldType type;
+    std::function<void*(void*)> address;  // from the struct's address
 };
 
 struct FieldInfo {
@@ -123,6 +132,27 @@ FieldType TypeOf() {
 }
 }  // namespace reflect
 
+// The members of a plain struct that scene data writes as an object, {"member": value, ...}.
+template <class S>
+class Members {
+public:
+    template <class M>
+    Members& Add(std::string name, M S::*member) {
+        members_.push_back({std::move(name), reflect::TypeOf<M>(),
+                            [member](void* s) -> void* { return &(static_cast<S*>(s)->*member); }});
+        return *this;
+    }
+    FieldType Type() const {
+        FieldType t;
+        t.kind = FieldKind::Struct;
+        t.members = std::make_shared<const std::vector<StructMember>>(members_);
+        return t;
+    }
+
+private:
+    std::vector<StructMember> members_;
+};
+
 template <class T>
 class TypeBuilder {
 public:
@@ -144,6 +174,14 @@ public:
         t.kind = FieldKind::Enum;
         t.enumNames = std::move(names);
         Add(std::move(name), std::move(t), member);
+        return *this;
+    }
+    template <class C, class S>
+    TypeBuilder& Field(std::string name, S C::*member, const Members<S>& members)
+        requires std::is_class_v<S>
+    {
+        static_assert(std::is_base_of_v<C, T>);
+        Add(std::move(name), members.Type(), member);
         return *this;
     }
 

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include "platform/data/SceneLoader.h"
 
 #include <cmath>
@@ -324,6 +325,17 @@ void SceneBuilder::SetField(const FieldType& type, void* address, const json& v,
                 Where item = at;
                 item.field += "[" + std::to_string(i) + "]";
                 SetField(*type.element, type.at(address, i), v[i], item);
+            }
+            return;
+        case FieldKind::Struct:
+            if (!v.is_object()) Refuse(at, "expected an object of named members, got " + Shown(v));
+            for (const auto& [key, value] : v.items()) {
+                Where member = at;
+                member.field += "." + key;
+                auto m = std::find_if(type.members->begin(), type.members->end(),
+                                      [&](const StructMember& s) { return s.name == key; });
+                if (m == type.members->end()) Refuse(member, "unknown member");
+                SetField(m->type, m->address(address), value, member);
             }
             return;
     }

@@ -38,6 +38,16 @@ void RegisterPhysicsComponents(ComponentRegistry& registry) {
         .Field("height", &CapsuleCollider::height)
         .Field("direction", &CapsuleCollider::direction);
     RegisterCollider<MeshCollider>(registry, "MeshCollider");
+    const auto curve = Members<WheelFrictionCurve>()
+                           .Add("extremumSlip", &WheelFrictionCurve::extremumSlip)
+                           .Add("extremumValue", &WheelFrictionCurve::extremumValue)
+                           .Add("asymptoteSlip", &WheelFrictionCurve::asymptoteSlip)
+                           .Add("asymptoteValue", &WheelFrictionCurve::asymptoteValue)
+                           .Add("stiffness", &WheelFrictionCurve::stiffness);
+    const auto spring = Members<JointSpring>()
+                            .Add("spring", &JointSpring::spring)
+                            .Add("damper", &JointSpring::damper)
+                            .Add("targetPosition", &JointSpring::targetPosition);
     registry.Register<WheelCollider>("WheelCollider")
         .Field("mass", &WheelCollider::mass)
         .Field("radius", &WheelCollider::radius)
@@ -45,6 +55,9 @@ void RegisterPhysicsComponents(ComponentRegistry& registry) {
         .Field("suspensionDistance", &WheelCollider::suspensionDistance)
         .Field("forceAppPointDistance", &WheelCollider::forceAppPointDistance)
         .Field("center", &WheelCollider::center)
+        .Field("suspensionSpring", &WheelCollider::suspensionSpring, spring)
+        .Field("forwardFriction", &WheelCollider::forwardFriction, curve)
+        .Field("sidewaysFriction", &WheelCollider::sidewaysFriction, curve)
         .Field("motorTorque", &WheelCollider::motorTorque)
         .Field("motorSlipLimit", &WheelCollider::motorSlipLimit)
         .Field("brakeTorque", &WheelCollider::brakeTorque)

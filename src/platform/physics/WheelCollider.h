@@ -56,8 +56,7 @@ public:
     Vector3 center;                     // top of the travel in the object's frame
     JointSpring suspensionSpring;
     WheelFrictionCurve forwardFriction{0.4f, 1.0f, 0.8f, 0.5f, 1.0f};
-    // A sliding tyre keeps most of its grip: a slide that lost a quarter of it could not be caught.
-    WheelFrictionCurve sidewaysFriction{0.2f, 1.0f, 0.6f, 0.85f, 1.0f};
+    WheelFrictionCurve sidewaysFriction{0.2f, 1.0f, 0.5f, 0.75f, 1.0f};
     float motorTorque = 0.0f;           // newton-metres, + drives forward
     float motorSlipLimit = 1.5f;        // slip ratio the motor can spin the wheel up to, as a rev limit [Limit: > 0]
     float brakeTorque = 0.0f;           // newton-metres [Limit: >= 0]

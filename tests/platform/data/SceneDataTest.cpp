@@ -8,6 +8,11 @@ namespace {
 
 enum class Mode { Calm, Wild };
 
+struct Band {
+    float low = 1;
+    float high = 2;
+};
+
 // A component with one field of every kind scene data can give.
 class Gauge : public Component {
 public:
@@ -23,6 +28,7 @@ public:
     std::vector<int> steps;
     std::shared_ptr<const ObjectTemplate> spawn;
     UIEvent onPress;
+    Band band;
 
     int scale = -1;
     int picked = -1;
@@ -52,6 +58,7 @@ struct SceneDataTest : ::testing::Test {
             .Field("steps", &Gauge::steps)
             .Field("spawn", &Gauge::spawn)
             .Field("onPress", &Gauge::onPress)
+            .Field("band", &Gauge::band, Members<Band>().Add("low", &Band::low).Add("high", &Band::high))
             .Op("SetScale", &Gauge::SetScale)
             .Op("Pick", &Gauge::Pick)
             .Op("Press", &Gauge::Press);
@@ -71,7 +78,7 @@ TEST_F(SceneDataTest, FieldsReferencesAndBindingsAreBuilt) {
         { "name": "Hud", "children": [ { "name": "Score", "tag": "Ui", "layer": 5, "position": [1, 2, 3],
             "components": [ { "type": "Gauge", "label": "score", "lit": true, "count": -7, "weight": 2.5,
                 "mode": "Wild", "offset": [1, 0, 0], "tint": [1, 0.5, 0], "target": { "ref": "Hud" },
-                "partner": { "ref": "Logic" }, "steps": [1, 2, 3], "spawn": "templates/lamp.json",
+                "partner": { "ref": "Logic" }, "steps": [1, 2, 3], "spawn": "templates/lamp.json", "band": { "high": 5 },
                 "onPress": [ { "object": "Logic", "component": "Gauge", "op": "SetScale", "arg": 0 },
                              { "object": "Logic", "component": "Gauge", "op": "Press" },
                              { "object": "Logic", "component": "Gauge", "op": "Pick" } ] } ] } ] },
@@ -91,6 +98,8 @@ TEST_F(SceneDataTest, FieldsReferencesAndBindingsAreBuilt) {
     EXPECT_EQ(g->tint, (Color{1, 0.5f, 0, 1}));
     EXPECT_EQ(g->target.get(), world.Find("Hud"));
     EXPECT_EQ(g->steps, (std::vector<int>{1, 2, 3}));
+    EXPECT_EQ(g->band.low, 1.0f);  // a member left out keeps its default
+    EXPECT_EQ(g->band.high, 5.0f);
     ASSERT_TRUE(g->spawn);
     EXPECT_EQ(g->spawn->Name(), "lamp");
 
@@ -163,6 +172,12 @@ TEST_F(SceneDataTest, FaultsRefuseTheWholeFileWithOneMessage) {
         {"a bad template", R"({ "objects": [ { "name": "A", "template": "templates/broken.json" } ] })",
          "scene file 'test.json': object 'A': template 'templates/broken.json' refused: scene file "
          "'templates/broken.json': object 'B', component 'Gauge', field 'weight': expected a number, got \"heavy\""},
+        {"unknown struct member", R"({ "objects": [ { "name": "A", "components": [ { "type": "Gauge", "band": { "mid": 3 } } ] } ] })",
+         "scene file 'test.json': object 'A', component 'Gauge', field 'band.mid': unknown member"},
+        {"wrong type in a struct", R"({ "objects": [ { "name": "A", "components": [ { "type": "Gauge", "band": { "low": "x" } } ] } ] })",
+         "scene file 'test.json': object 'A', component 'Gauge', field 'band.low': expected a number, got \"x\""},
+        {"a struct that is not an object", R"({ "objects": [ { "name": "A", "components": [ { "type": "Gauge", "band": 3 } ] } ] })",
+         "scene file 'test.json': object 'A', component 'Gauge', field 'band': expected an object of named members, got 3"},
         {"unknown object key", R"({ "objects": [ { "name": "A", "colour": 1 } ] })",
          "scene file 'test.json': object 'A': unknown key 'colour'"},
     };
