@@ -14,7 +14,7 @@ namespace {
 
 // Slip speeds are divided by at least this, so slips stay finite and calm at rest and at walking pace.
 constexpr float kMinSlipSpeed = 0.5f;  // metres per second
-constexpr int kSlipIterations = 20;    // halvings of the end-of-step slip search
+constexpr int kSlipIterations = 20;    // most steps of the end-of-step slip search
 
 struct TyreCoefficients {
     float forward = 0;   // force per unit load along the rolling direction, signed like the slip ratio
@@ -167,11 +167,14 @@ WheelCollider::TyreForce WheelCollider::SolveTyre(float dt, float longSpeed, flo
     const SlipSolve tyre{*this, angle, load, denom, dt};
 
     // Held: the tyre moves the body's share alone; the brake takes the rest of the wheel's torque.
-    const float heldSlip = tyre.EndSlip(-longSpeed, share);
-    const float heldForce = tyre.Force(heldSlip);
-    if (std::fabs(spin_ * inertia / dt + drive - radius * heldForce) <= brake) {
-        spin_ = 0;
-        return {heldForce, tyre.Lateral(heldSlip, latLimit), heldSlip / denom};
+    float heldForce = 0;
+    if (brake > 0) {
+        const float heldSlip = tyre.EndSlip(-longSpeed, share);
+        heldForce = tyre.Force(heldSlip);
+        if (std::fabs(spin_ * inertia / dt + drive - radius * heldForce) <= brake) {
+            spin_ = 0;
+            return {heldForce, tyre.Lateral(heldSlip, latLimit), heldSlip / denom};
+        }
     }
     // Rolling: the brake works against the spin; the wheel and the body's share both move.
     const float turning = spin_ != 0 ? spin_ : drive - radius * heldForce;
@@ -208,18 +211,34 @@ float WheelCollider::SlipSolve::EndSlip(float freeSlip, float movedMass) const {
     const float sign = freeSlip < 0 ? -1.0f : 1.0f;
     const float target = std::fabs(freeSlip);
     const float k = dt / movedMass;
-    auto reach = [&](float s) { return s + k * sign * Force(sign * s); };
+    auto miss = [&](float s) { return s + k * sign * Force(sign * s) - target; };
     const float peak = std::max(wheel.forwardFriction.extremumSlip, 1e-4f) * denom;
     float lo = 0, hi = std::min(target, peak);
-    if (reach(hi) < target) {
+    float missLo = -target, missHi = miss(hi);
+    if (missHi < 0) {
         lo = hi;
+        missLo = missHi;
         hi = target;
+        missHi = miss(hi);
     }
-    for (int i = 0; i < kSlipIterations; ++i) {
-        const float mid = 0.5f * (lo + hi);
-        (reach(mid) < target ? lo : hi) = mid;
+    // False position with the Illinois step: the bracket stays safe like halving, and the smooth
+    // curve lets it land within a few evaluations instead of twenty.
+    const float tolerance = 1e-6f * (target + denom);
+    int keptSide = 0;
+    for (int i = 0; i < kSlipIterations && missHi > tolerance && -missLo > tolerance; ++i) {
+        const float s = (lo * missHi - hi * missLo) / (missHi - missLo);
+        const float m = miss(s);
+        if (m < 0) {
+            lo = s, missLo = m;
+            if (keptSide < 0) missHi *= 0.5f;
+            keptSide = -1;
+        } else {
+            hi = s, missHi = m;
+            if (keptSide > 0) missLo *= 0.5f;
+            keptSide = 1;
+        }
     }
-    return sign * 0.5f * (lo + hi);
+    return sign * (missHi <= -missLo ? hi : lo);
 }
 
 void WheelCollider::Airborne(float dt) {
