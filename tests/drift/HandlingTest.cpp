@@ -111,20 +111,24 @@ TEST_F(Handling, ThrottleAndCounterSteerHoldTheSlideForSeconds) {
     EXPECT_LT(widest, 0.5f);  // held, not rescued from a spin
 }
 
+// The wall is 1 m thick: the car's nose may dent into it at the impact step, never pass its middle,
+// and ends outside it.
 TEST_F(Handling, At150MphTheCarDoesNotPassThroughAWall) {
     const SceneObject* wall = world.Find("WallNorth");
     ASSERT_TRUE(wall);
-    const float face = wall->node().position().z - 0.5f;  // the wall is 1 thick
+    const float face = wall->node().position().z - 0.5f;
     car->node().SetPosition({0, 0.02f, face - 30});
     body->Refresh();  // the body follows its node's new place
     const float metresPerSecond = 150 / 2.23693633f;
-    float furthest = -1e9f;
+    const Vector3 nose{0, 0.87f, 2.05f};  // front face of the body's box, in the car's frame
+    float deepest = -1e9f;
     for (int i = 0; i < 60 * 2; ++i) {
         if (i < 6) body->SetVelocity(car->node().forward() * metresPerSecond);
         Frame({1, 0, false});
-        furthest = std::max(furthest, car->node().position().z);
+        deepest = std::max(deepest, car->node().TransformPoint(nose).z - face);
     }
-    EXPECT_LT(furthest, face);
+    EXPECT_LT(deepest, 0.5f);
+    EXPECT_LT(car->node().TransformPoint(nose).z - face, 0.05f);
     EXPECT_LT(body->velocity().z, 10.0f);  // stopped or bounced back, not through
 }
 
