@@ -30,7 +30,7 @@ void SmoothFollow::Start() {
         CarRigidBody = car->GetComponent<RigidBody>();
     }
     ApplyStoredResolution();
-    if (reloadOnEntry) ReloadOnce();
+    ReloadOnce();
 }
 
 void SmoothFollow::ApplyStoredResolution() {

@@ -20,8 +20,6 @@ public:
     float heightDamping = 2;       // share of the height gap closed per second [Limit: >= 0]
     float rotationDamping = 3;     // share of the heading gap closed per second; set each frame from the car's speed
     Vector3 offset;                // look point from the target, units, in the target's heading
-    bool reloadOnEntry = true;     // start the scene a second time on every entry; off where a
-                                   // scene's objects must outlive its first frame (testpad)
 
     void Start() override;
     void Update() override;

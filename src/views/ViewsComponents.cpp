@@ -20,8 +20,7 @@ void RegisterViewsComponents(ComponentRegistry& registry) {
         .Field("height", &SmoothFollow::height)
         .Field("heightDamping", &SmoothFollow::heightDamping)
         .Field("rotationDamping", &SmoothFollow::rotationDamping)
-        .Field("offset", &SmoothFollow::offset)
-        .Field("reloadOnEntry", &SmoothFollow::reloadOnEntry);
+        .Field("offset", &SmoothFollow::offset);
     registry.Register<LookCamera>("LookCamera")
         .Field("mouseSensitivityX", &LookCamera::mouseSensitivityX)
         .Field("mouseSensitivityY", &LookCamera::mouseSensitivityY);

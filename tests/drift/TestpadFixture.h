@@ -29,6 +29,8 @@ namespace skid {
 class TestpadFixture : public ::testing::Test {
 protected:
     static constexpr double kFrame = 1.0 / 60.0;
+    static constexpr int kMostStartFrames = 5;
+    static constexpr int kReloadDone = 7;  // "Loaded" once the scene has started its second time
 
     // What the player holds: throttle and steering -1..1, the handbrake key.
     struct Controls {
@@ -58,10 +60,12 @@ protected:
     }
     ~TestpadFixture() override { physics.Detach(world); }
 
-    // Loads the scene and runs its first frame; false (with a failure) when it does not load.
+    // Loads the scene and runs its frames until the chase camera's reload on entry is over;
+    // false when it does not load.
     bool Load() {
         if (!loaded || !world.LoadSceneNow("testpad")) return false;
-        world.Frame(kFrame);
+        for (int frame = 0; frame < kMostStartFrames && prefs.ReadInt("Loaded") != kReloadDone; ++frame)
+            world.Frame(kFrame);
         car = world.Find("Car");
         if (!car) return false;
         body = car->GetComponent<RigidBody>();

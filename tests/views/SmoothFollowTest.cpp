@@ -111,7 +111,6 @@ INSTANTIATE_TEST_SUITE_P(Values, StoredResolution,
 class CityScene : public SceneSource {
 public:
     int builds = 0;
-    bool reloadOnEntry = true;
     std::unique_ptr<PreparedScene> Prepare(const SceneEntry&, std::string&) override {
         struct Built : PreparedScene {
             CityScene* source;
@@ -122,7 +121,7 @@ public:
                 car.AddComponent<RigidBody>();
                 SceneObject& cam = world.CreateObject("Main Camera");
                 cam.AddComponent<Camera>();
-                cam.AddComponent<SmoothFollow>().reloadOnEntry = source->reloadOnEntry;
+                cam.AddComponent<SmoothFollow>();
             }
         };
         auto b = std::make_unique<Built>();
@@ -160,23 +159,6 @@ TEST_P(ReloadOnce, EveryEntryStartsTheSceneTwiceUnlessAReloadIsUnderWay) {
 INSTANTIATE_TEST_SUITE_P(Values, ReloadOnce,
                          ::testing::Values(LoadedCase{3, 1}, LoadedCase{7, 2}, LoadedCase{-1, 2}, LoadedCase{0, 2},
                                            LoadedCase{4, 2}));
-
-using NoReloadOnEntry = ViewsFixture;
-
-TEST_F(NoReloadOnEntry, EachEntryBuildsTheSceneOnceAndLeavesLoadedAlone) {
-    CityScene city;
-    city.reloadOnEntry = false;
-    world.SetSceneSource(city);
-    world.SetSceneList({{0, "city", "scenes/city.json"}});
-    prefs.WriteInt("Loaded", 4);
-    ASSERT_TRUE(world.LoadSceneNow("city"));
-    for (int frame = 0; frame < 5; ++frame) Frame();
-    EXPECT_EQ(city.builds, 1);
-    world.LoadScene("city");
-    for (int frame = 0; frame < 5; ++frame) Frame();
-    EXPECT_EQ(city.builds, 2);
-    EXPECT_EQ(prefs.ReadInt("Loaded"), 4);
-}
 
 }  // namespace
 }  // namespace skid

@@ -29,8 +29,7 @@ TEST(ViewsSceneData, CamerasMirrorsAndTheGaugeLoadWithEveryFieldUnderItsSceneNam
     auto scene = loader.PrepareText("city.json", R"({ "name": "city", "objects": [
         { "name": "Car", "components": [ { "type": "VehiclePackageCar" } ] },
         { "name": "Main Camera", "components": [ { "type": "SmoothFollow", "target": { "ref": "Car" },
-              "distance": 7, "height": 3, "heightDamping": 4, "rotationDamping": 1, "offset": [0, 1, 2],
-              "reloadOnEntry": false } ] },
+              "distance": 7, "height": 3, "heightDamping": 4, "rotationDamping": 1, "offset": [0, 1, 2] } ] },
         { "name": "Look", "components": [ { "type": "LookCamera", "mouseSensitivityX": 2, "mouseSensitivityY": 3 } ] },
         { "name": "Map", "components": [ { "type": "Minimap", "playerCar": { "ref": "Car" }, "enabled": false } ] },
         { "name": "Glass", "components": [ { "type": "MirrorReflection", "m_DisablePixelLights": false,
@@ -55,7 +54,6 @@ TEST(ViewsSceneData, CamerasMirrorsAndTheGaugeLoadWithEveryFieldUnderItsSceneNam
     EXPECT_EQ(follow.heightDamping, 4);
     EXPECT_EQ(follow.rotationDamping, 1);
     EXPECT_EQ(follow.offset, (Vector3{0, 1, 2}));
-    EXPECT_FALSE(follow.reloadOnEntry);
 
     const auto& look = *world.Find("Look")->GetComponent<LookCamera>();
     EXPECT_EQ(look.mouseSensitivityX, 2);
