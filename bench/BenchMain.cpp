@@ -41,9 +41,16 @@ int AddRatio(RatioGoal goal) {
 
 }  // namespace skid::bench
 
+// Repetitions of the cases run in random interleaved order unless the command line says
+// otherwise: a ratio's two cases then share the machine's slow and fast spells instead of
+// each getting its own.
 int main(int argc, char** argv) {
     using namespace skid::bench;
-    benchmark::Initialize(&argc, argv);
+    std::vector<char*> args(argv, argv + argc);
+    std::string interleave = "--benchmark_enable_random_interleaving=true";
+    args.insert(args.begin() + 1, interleave.data());
+    int count = static_cast<int>(args.size());
+    benchmark::Initialize(&count, args.data());
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     for (const RatioGoal& g : Goals()) {
