@@ -78,7 +78,8 @@ void BM_EmptiedSceneFrame(benchmark::State& state) {
         return;
     }
     World& world = game.world();
-    world.Frame(options.dt);
+    // Emptied only once the start-up frames are over: the chase camera reloads the scene once.
+    for (int i = 0; i < kWarmUpFrames; ++i) world.Frame(options.dt);
     while (!world.roots().empty()) world.DestroyImmediate(*world.roots().front());
     for (int i = 0; i < kWarmUpFrames; ++i) world.Frame(options.dt);
     for (auto _ : state) world.Frame(options.dt);
