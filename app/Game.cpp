@@ -171,22 +171,30 @@ bool Game::StartOffscreenRendering() {
     return s.ui != nullptr;
 }
 
-// Headless frames draw nothing, except the one frame whose picture was asked for.
+// Headless frames draw nothing, except the one frame whose picture was asked for. When there is
+// a picture to take, the UI runs every frame without drawing, so an input script can click it.
 bool Game::RunHeadless(long long frames) {
     Services& s = *services_;
     bool saved = true;
+    if (s.ui) {
+        s.ui->SetDrawing(false);
+        s.world.AddSystem(*s.ui);
+    }
     for (long long frame = 1; frame <= frames; ++frame) {
         const bool shot = s.renderer && frame == options_.screenshotFrame;
         if (shot) {
-            s.world.AddSystem(*s.renderer);
+            s.world.RemoveSystem(*s.ui);
+            s.world.AddSystem(*s.renderer);  // the scene first, the UI over it
             s.world.AddSystem(*s.ui);
+            s.ui->SetDrawing(true);
         }
         s.world.Frame(options_.dt);
         if (!shot) continue;
         s.world.RemoveSystem(*s.renderer);
-        s.world.RemoveSystem(*s.ui);
+        s.ui->SetDrawing(false);
         saved = s.renderer->Screenshot(options_.screenshotFile);
     }
+    if (s.ui) s.world.RemoveSystem(*s.ui);
     return saved;
 }
 

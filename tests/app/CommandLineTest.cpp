@@ -91,6 +91,24 @@ TEST_F(CommandLine, AHeadlessScreenshotSavesThePictureOfItsFrame) {
     EXPECT_NE(r.output.find("cannot write"), std::string::npos) << r.output;
 }
 
+// A run that takes a picture runs the UI every frame, so a script's click answers the consent
+// form the way a player's would: the choice lands in the consent SDK's file beside the prefs.
+TEST_F(CommandLine, AScriptedClickAnswersTheConsentFormInAScreenshotRun) {
+    const fs::path script = dir / "click.json";
+    std::ofstream(script) << R"({ "events": [
+        { "time": 0.0, "mouse": { "x": 400, "y": 490, "hold": [] } },
+        { "time": 1.0, "mouse": { "x": 400, "y": 490, "hold": [0] } },
+        { "time": 1.1, "mouse": { "x": 400, "y": 490, "hold": [] } } ] })";
+    const std::string common = "--headless --scene testpad --frames 120 --prefs " + (dir / "p.sqlite3").string() +
+                               " --input " + script.string();
+    RunResult r = Skidline(common + " --screenshot " + (dir / "shot.png").string() + " --at-frame 120");
+    ASSERT_EQ(r.exitCode, 0) << r.output;
+    std::ifstream choice(dir / "consent-choice.txt");
+    std::string word;
+    choice >> word;
+    EXPECT_EQ(word, "consent");
+}
+
 TEST_F(CommandLine, AnUnknownSceneFailsTheRunWithAMessage) {
     RunResult r = Skidline("--headless --scene nowhere --frames 1 --prefs " + (dir / "p.sqlite3").string());
     EXPECT_EQ(r.exitCode, 1);

@@ -9,6 +9,7 @@
 #include "platform/app/UiFonts.h"
 #include "platform/app/Window.h"
 #include "platform/core/World.h"
+#include "platform/input/Input.h"
 #include "platform/render/RenderTexture.h"
 #include "platform/render/Renderer.h"
 
@@ -21,6 +22,7 @@ struct UiLayer::Impl {
     const TouchControls* touch = nullptr;
     bool sdlBackend = false;
     bool glBackend = false;
+    bool drawing = true;
     UiFonts fonts;
     std::unique_ptr<UiDrawer> drawer;
     AdOverlayView adOverlay{fonts};  // over the UI: advertisements and the consent form cover it
@@ -87,6 +89,10 @@ void UiLayer::Impl::StartFrame(const World& world) {
         ImGuiIO& io = ImGui::GetIO();
         io.DisplaySize = {static_cast<float>(renderer->screenWidth()), static_cast<float>(renderer->screenHeight())};
         io.DeltaTime = std::max(static_cast<float>(world.time().unscaledDeltaTime), 1e-4f);
+        if (const Input* input = world.TryService<Input>()) {
+            io.MousePos = {input->mousePosition().x, input->mousePosition().y};
+            for (int button = 0; button < 3; ++button) io.MouseDown[button] = input->GetMouseButton(button);
+        }
     }
     ImGui::NewFrame();
 }
@@ -96,8 +102,14 @@ void UiLayer::Render(World& world) {
     const ImVec2 screen = ImGui::GetIO().DisplaySize;
     impl_->drawer->Draw(world, {screen.x, screen.y}, impl_->touch);
     impl_->adOverlay.Draw(world, {screen.x, screen.y});
+    if (!impl_->drawing) {
+        ImGui::EndFrame();
+        return;
+    }
     ImGui::Render();
     ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
 }
+
+void UiLayer::SetDrawing(bool drawing) { impl_->drawing = drawing; }
 
 }  // namespace skid

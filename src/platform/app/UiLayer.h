@@ -1,7 +1,8 @@
 #pragma once
 // The UI on top of the rendered frame: an ImGui context with the game's fonts and look, its
 // OpenGL 3 backend, and the SDL2 one when there is a window (mouse, touch and keys reach the
-// UI through Tap). Each frame it draws the world's UI elements and the touch controls.
+// UI through Tap; offscreen, the input state's mouse does). Each frame it draws the world's UI
+// elements and the touch controls.
 // Made while the graphics context is current, after the renderer, so that it draws last.
 
 #include <memory>
@@ -30,6 +31,9 @@ public:
     // An input event for the UI (a window run feeds every event here first).
     void Tap(const SDL_Event& event);
     void Render(World& world) override;
+    // Off: frames still run the UI, so buttons take clicks, but put nothing on the screen
+    // (headless frames between screenshots).
+    void SetDrawing(bool drawing);
 
 private:
     struct Impl;
