@@ -5,6 +5,16 @@
 
 namespace skid {
 
+namespace {
+// The desktop's usual keys for it; a held key's repeats do not toggle again.
+bool AsksForFullScreenToggle(const SDL_Event& e) {
+    if (e.type != SDL_KEYDOWN || e.key.repeat) return false;
+    const SDL_Scancode key = e.key.keysym.scancode;
+    const bool enter = key == SDL_SCANCODE_RETURN || key == SDL_SCANCODE_KP_ENTER;
+    return key == SDL_SCANCODE_F11 || (enter && (e.key.keysym.mod & KMOD_ALT));
+}
+}  // namespace
+
 void EventPump::PollEvents(World& world) {
     SDL_Event e;
     while (SDL_PollEvent(&e)) Handle(world, e);
@@ -23,7 +33,10 @@ void EventPump::Handle(World& world, const SDL_Event& e) {
     if (tap_) tap_(e);
     if (e.type == SDL_QUIT) quit_ = true;
     else if (e.type == SDL_WINDOWEVENT) HandleWindow(world, e.window);
-    else devices_.Handle(e);
+    else {
+        if (onFullScreenToggle_ && AsksForFullScreenToggle(e)) onFullScreenToggle_();
+        devices_.Handle(e);
+    }
 }
 
 void EventPump::HandleWindow(World& world, const SDL_WindowEvent& e) {

@@ -50,6 +50,10 @@ std::unique_ptr<GameWindow> GameWindow::Open(World& world, Screen& screen, const
     Parts* parts = p.get();
     p->events->SetTap([parts](const SDL_Event& e) { parts->ui->Tap(e); });
     p->events->SetResizeHandler([parts] { parts->Resized(); });
+    p->events->SetFullScreenToggle([parts] {
+        parts->window->ToggleFullScreen();
+        parts->Resized();
+    });
     p->Resized();
 
     world.Provide(*p->renderer);

@@ -80,7 +80,19 @@ Vector2 Window::drawableSize() const {
 
 void Window::ReportSize() {
     const Vector2 s = size();
-    screen_.ReportSize(static_cast<int>(s.x), static_cast<int>(s.y));
+    const bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0;
+    screen_.ReportSize(static_cast<int>(s.x), static_cast<int>(s.y), full);
+}
+
+// Not every video driver gives the window its old size back, so it is put back by hand.
+void Window::ToggleFullScreen() {
+    const bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0;
+    if (!full) SDL_GetWindowSize(window_, &windowedWidth_, &windowedHeight_);
+    if (SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) != 0)
+        Log::Info(Reason(full ? "cannot leave full screen" : "cannot go full screen"));
+    else if (full)
+        SDL_SetWindowSize(window_, windowedWidth_, windowedHeight_);
+    ReportSize();
 }
 
 void Window::Swap() { SDL_GL_SwapWindow(window_); }

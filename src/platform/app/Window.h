@@ -32,6 +32,8 @@ public:
     Vector2 drawableSize() const;  // pixels of the framebuffer
     // Reads the window's size back into the screen (after the player resized it, say).
     void ReportSize();
+    // Full screen at the desktop's resolution, or back to the window it was.
+    void ToggleFullScreen();
     void Swap();
 
 private:
@@ -42,6 +44,8 @@ private:
     SDL_Window* window_;
     SDL_GLContext context_;
     Screen& screen_;
+    int windowedWidth_ = 0;  // the window's size before it went full screen by the toggle
+    int windowedHeight_ = 0;
 };
 
 }  // namespace skid

@@ -22,10 +22,11 @@ public:
         fullScreen_ = fullScreen;
         if (onChange_) onChange_(width, height, fullScreen);
     }
-    // The window reports the size it really has (after a resize by the player, say).
-    void ReportSize(int width, int height) {
+    // The window reports what it really is (after the player resized it or toggled full screen).
+    void ReportSize(int width, int height, bool fullScreen) {
         width_ = width;
         height_ = height;
+        fullScreen_ = fullScreen;
     }
     void SetChangeHandler(ChangeHandler handler) { onChange_ = std::move(handler); }
 

@@ -88,6 +88,35 @@ TEST_F(Pump, KeysHeldWhenTheFocusGoesAreReleased) {
     EXPECT_EQ(input.GetAxis("Vertical"), 0);
 }
 
+struct ToggleCase {
+    const char* name;
+    SDL_Scancode key;
+    Uint16 modifiers;
+    bool repeat;
+    int toggles;
+};
+
+class FullScreenKeys : public Pump, public ::testing::WithParamInterface<ToggleCase> {};
+
+TEST_P(FullScreenKeys, F11AndAltEnterAskForTheToggleOncePerPress) {
+    int toggles = 0;
+    pump.SetFullScreenToggle([&] { ++toggles; });
+    SDL_Event e = KeyEvent(GetParam().key, true, GetParam().repeat);
+    e.key.keysym.mod = GetParam().modifiers;
+    pump.Handle(world, e);
+    pump.Handle(world, KeyEvent(GetParam().key, false));
+    EXPECT_EQ(toggles, GetParam().toggles);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, FullScreenKeys,
+    ::testing::Values(ToggleCase{"F11", SDL_SCANCODE_F11, KMOD_NONE, false, 1},
+                      ToggleCase{"AltEnter", SDL_SCANCODE_RETURN, KMOD_LALT, false, 1},
+                      ToggleCase{"AltKeypadEnter", SDL_SCANCODE_KP_ENTER, KMOD_RALT, false, 1},
+                      ToggleCase{"EnterAlone", SDL_SCANCODE_RETURN, KMOD_NONE, false, 0},
+                      ToggleCase{"AHeldF11Repeating", SDL_SCANCODE_F11, KMOD_NONE, true, 0}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(Pump, ClosingTheWindowOrQuittingEndsTheRun) {
     EXPECT_FALSE(pump.quitRequested());
     Send(SDL_WINDOWEVENT_CLOSE);

@@ -34,6 +34,15 @@ TEST_F(OffscreenWindow, AppliesAResolutionThatGameCodeAsksFor) {
     EXPECT_EQ(screen.height(), 506);
 }
 
+TEST_F(OffscreenWindow, TogglesFullScreenAndBackToTheWindowItWas) {
+    window->ToggleFullScreen();
+    EXPECT_TRUE(screen.fullScreen());
+    window->ToggleFullScreen();
+    EXPECT_FALSE(screen.fullScreen());
+    EXPECT_EQ(screen.width(), 1280);
+    EXPECT_EQ(screen.height(), 720);
+}
+
 TEST_F(OffscreenWindow, LetsGoOfTheScreenWhenClosed) {
     window.reset();
     screen.SetResolution(1920, 1080, true);  // no window to call any more
