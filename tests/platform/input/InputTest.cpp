@@ -8,6 +8,8 @@
 #include "platform/input/Input.h"
 
 // Counts heap allocations so a test can show that reading an axis allocates nothing.
+// GCC takes the free() in the replaced delete for a mismatch with new; both go through malloc.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 static std::size_t allocations = 0;
 void* operator new(std::size_t n) {
     ++allocations;

@@ -25,6 +25,8 @@
 #include <thread>
 
 // Counts every allocation of the test program, so the per-frame paths can be held to none.
+// GCC takes the free() in the replaced delete for a mismatch with new; both go through malloc.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 std::atomic<std::size_t> gAllocations{0};
 
 void* operator new(std::size_t size) {
