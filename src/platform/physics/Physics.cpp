@@ -323,14 +323,14 @@ void Physics::Backend::Rebuild(PhysicsBody& body) {
         body.previous = body.current = body.rb->getWorldTransform();
     } else {
         Collider* c = body.colliders.front();
-        ShapeSpec spec = c->Shape();
-        if (spec.kind == ShapeKind::Mesh) {
-            const auto& verts = *spec.vertices;
+        ShapeSpec geometry = c->Shape();
+        if (geometry.kind == ShapeKind::Mesh) {
+            const auto& verts = *geometry.vertices;
             body.meshVertices.clear();
             for (Vector3 v : verts) body.meshVertices.push_back(ToBt(v));
             body.meshIndices.clear();
-            for (std::size_t i = 0; i + 2 < spec.triangles->size(); i += 3) {
-                int a = (*spec.triangles)[i], b = (*spec.triangles)[i + 1], d = (*spec.triangles)[i + 2];
+            for (std::size_t i = 0; i + 2 < geometry.triangles->size(); i += 3) {
+                int a = (*geometry.triangles)[i], b = (*geometry.triangles)[i + 1], d = (*geometry.triangles)[i + 2];
                 int n = static_cast<int>(verts.size());
                 if (a < 0 || b < 0 || d < 0 || a >= n || b >= n || d >= n) continue;  // bad index: the triangle is dropped
                 body.meshIndices.insert(body.meshIndices.end(), {a, b, d});
@@ -344,7 +344,7 @@ void Physics::Backend::Rebuild(PhysicsBody& body) {
                 body.shape = std::make_unique<btBvhTriangleMeshShape>(body.mesh.get(), true);
             }
         } else {
-            body.shape = MakeConvex(spec);
+            body.shape = MakeConvex(geometry);
         }
         auto object = std::make_unique<btCollisionObject>();
         object->setCollisionShape(body.shape.get());
