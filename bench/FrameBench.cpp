@@ -46,17 +46,26 @@ GameOptions Headless(const RunFiles& files) {
     return options;
 }
 
-void BM_TestpadFrame(benchmark::State& state) {
+// The game booted headless into testpad and run past its start-up frames, in which the chase
+// camera reloads the scene once.
+struct BootedTestpad {
     RunFiles files;
-    const GameOptions options = Headless(files);
-    Game game(options);
-    if (!game.Boot()) {
-        state.SkipWithError("the testpad scene did not load");
-        return;
+    GameOptions options = Headless(files);
+    Game game{options};
+    bool booted = game.Boot();
+
+    BootedTestpad() { Run(kWarmUpFrames); }
+    World& world() { return game.world(); }
+    void Run(int frames) {
+        for (int i = 0; booted && i < frames; ++i) world().Frame(options.dt);
     }
-    World& world = game.world();
-    for (int i = 0; i < kWarmUpFrames; ++i) world.Frame(options.dt);
-    for (auto _ : state) world.Frame(options.dt);
+};
+
+void BM_TestpadFrame(benchmark::State& state) {
+    BootedTestpad pad;
+    if (!pad.booted) return state.SkipWithError("the testpad scene did not load");
+    World& world = pad.world();
+    for (auto _ : state) world.Frame(pad.options.dt);
     state.SetItemsProcessed(state.iterations());
     // Shows that the measured frames drove a car, and how fast it went at the end.
     const auto* car = world.FindObjectOfType<VehicleController2017>();
@@ -70,19 +79,12 @@ BENCHMARK(BM_TestpadFrame)
 
 // The services' own share of a frame: the same game with every scene object gone.
 void BM_EmptiedSceneFrame(benchmark::State& state) {
-    RunFiles files;
-    const GameOptions options = Headless(files);
-    Game game(options);
-    if (!game.Boot()) {
-        state.SkipWithError("the testpad scene did not load");
-        return;
-    }
-    World& world = game.world();
-    // Emptied only once the start-up frames are over: the chase camera reloads the scene once.
-    for (int i = 0; i < kWarmUpFrames; ++i) world.Frame(options.dt);
+    BootedTestpad pad;
+    if (!pad.booted) return state.SkipWithError("the testpad scene did not load");
+    World& world = pad.world();
     while (!world.roots().empty()) world.DestroyImmediate(*world.roots().front());
-    for (int i = 0; i < kWarmUpFrames; ++i) world.Frame(options.dt);
-    for (auto _ : state) world.Frame(options.dt);
+    pad.Run(kWarmUpFrames);
+    for (auto _ : state) world.Frame(pad.options.dt);
     state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_EmptiedSceneFrame)
