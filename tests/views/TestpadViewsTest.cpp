@@ -9,7 +9,7 @@
 
 #include "drift/TestpadFixture.h"
 #include "platform/render/Camera.h"
-#include "platform/render/OffscreenContext.h"
+#include "platform/render/OffscreenDrawing.h"
 #include "platform/render/Renderer.h"
 #include "platform/ui/RawImage.h"
 #include "platform/ui/Slider.h"
@@ -29,12 +29,7 @@ protected:
     static constexpr float kMirrorAhead = 12;  // metres short of the mirror: the car shows in it
 
     static void SetUpTestSuite() {
-        std::string error;
-        context_ = OffscreenContext::Create(kWidth, kHeight, error);
-        ASSERT_TRUE(context_) << error;
-        renderer_ = Renderer::Create("assets/shaders", error);
-        ASSERT_TRUE(renderer_) << error;
-        renderer_->SetScreenSize(kWidth, kHeight);
+        OpenOffscreenDrawing(kWidth, kHeight, context_, renderer_);
     }
     static void TearDownTestSuite() {
         renderer_.reset();

@@ -12,7 +12,7 @@
 #include "platform/render/Material.h"
 #include "platform/render/MeshBuilder.h"
 #include "platform/render/MeshRenderer.h"
-#include "platform/render/OffscreenContext.h"
+#include "platform/render/OffscreenDrawing.h"
 #include "platform/render/RenderSettings.h"
 #include "platform/render/Renderer.h"
 
@@ -24,12 +24,7 @@ protected:
     static constexpr int kHeight = 64;
 
     static void SetUpTestSuite() {
-        std::string error;
-        context_ = OffscreenContext::Create(kWidth, kHeight, error);
-        ASSERT_TRUE(context_) << error;
-        renderer_ = Renderer::Create("assets/shaders", error);
-        ASSERT_TRUE(renderer_) << error;
-        renderer_->SetScreenSize(kWidth, kHeight);
+        OpenOffscreenDrawing(kWidth, kHeight, context_, renderer_);
     }
     static void TearDownTestSuite() {
         renderer_.reset();
