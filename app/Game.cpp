@@ -10,6 +10,7 @@
 #include "ads/AdsServices.h"
 #include "platform/app/GameWindow.h"
 #include "platform/app/UiLayer.h"
+#include "platform/core/Application.h"
 #include "platform/core/Random.h"
 #include "platform/core/Screen.h"
 #include "platform/core/World.h"
@@ -64,6 +65,7 @@ struct Game::Services {
     std::unique_ptr<SceneLoader> loader;
     std::unique_ptr<InputScriptSystem> inputScript;
     std::unique_ptr<PreferenceFlusher> flusher;
+    Application application;
     Physics physics;
     std::unique_ptr<Audio> audio;
     RenderSettings renderSettings;
@@ -102,6 +104,7 @@ bool Game::Boot() {
     world.Provide(s.random);
     world.Provide(s.screen);
     world.Provide(s.renderSettings);
+    world.Provide(s.application);
     world.AddSystem(s.renderSettings);
     if (!options_.screenshotFile.empty() && !StartOffscreenRendering()) return false;
     s.flusher = std::make_unique<PreferenceFlusher>(*s.prefs);
@@ -119,7 +122,7 @@ bool Game::Boot() {
             Log::Error(script.error());
             return false;
         }
-        s.inputScript = std::make_unique<InputScriptSystem>(std::move(script).script(), s.input);
+        s.inputScript = std::make_unique<InputScriptSystem>(std::move(script).script(), s.input, options_.inputScript);
         world.AddSystem(*s.inputScript);
     }
     if (windowed()) {
@@ -189,13 +192,26 @@ bool Game::RunHeadless(long long frames) {
             s.ui->SetDrawing(true);
         }
         s.world.Frame(options_.dt);
-        if (!shot) continue;
-        s.world.RemoveSystem(*s.renderer);
-        s.ui->SetDrawing(false);
-        saved = s.renderer->Screenshot(options_.screenshotFile);
+        if (shot) {
+            s.world.RemoveSystem(*s.renderer);
+            s.ui->SetDrawing(false);
+            saved = s.renderer->Screenshot(options_.screenshotFile);
+        }
+        if (!GoesOn()) break;
     }
     if (s.ui) s.world.RemoveSystem(*s.ui);
-    return saved;
+    return saved && !scriptFailed_;
+}
+
+// After each frame: a quit request ends the run cleanly, a failed script ends it as a failure.
+bool Game::GoesOn() {
+    Services& s = *services_;
+    if (s.inputScript && !s.inputScript->failure().empty()) {
+        Log::Error(s.inputScript->failure());
+        scriptFailed_ = true;
+        return false;
+    }
+    return !s.application.quitRequested();
 }
 
 // Real frame time until the window closes (or --frames have run); a paused run waits for events.
@@ -210,8 +226,9 @@ bool Game::RunWindowed() {
         s.world.Frame(s.window->NextFrameSeconds());
         s.window->Present();
         ++frame;
+        if (!GoesOn()) break;
     }
-    return true;
+    return !scriptFailed_;
 }
 
 bool Game::WriteReport() const {

@@ -31,9 +31,12 @@ private:
     // False when a screenshot was asked for and could not be saved.
     bool RunHeadless(long long frames);
     bool WriteReport() const;
+    bool GoesOn();
+
 
     GameOptions options_;
     std::unique_ptr<Services> services_;
+    bool scriptFailed_ = false;
 };
 
 }  // namespace skid

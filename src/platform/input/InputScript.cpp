@@ -3,6 +3,7 @@
 #include <cassert>
 #include <cmath>
 #include <fstream>
+#include <limits>
 #include <sstream>
 
 #include <nlohmann/json.hpp>
@@ -92,6 +93,53 @@ public:
         return buttons;
     }
 
+    std::string Path(const json& v, const std::string& field) const {
+        if (!v.is_string() || v.get<std::string>().empty())
+            Refuse(field, "expected the object path of a UI element, got " + Shown(v));
+        return v.get<std::string>();
+    }
+
+    InputScriptPick Pick(const json& v) const {
+        if (!v.is_object()) Refuse("\"pick\"", "expected an object with \"path\" and \"index\" or \"option\", got " + Shown(v));
+        InputScriptPick pick;
+        for (auto& [name, value] : v.items()) {
+            const std::string field = "\"pick\"." + json(name).dump();
+            if (name == "path") pick.path = Path(value, field);
+            else if (name == "index") pick.index = Index(value, field);
+            else if (name == "option") pick.option = Option(value, field);
+            else Refuse(field, "unknown field");
+        }
+        if (pick.path.empty()) Refuse("\"pick\"", "missing \"path\"");
+        if (pick.index.has_value() == pick.option.has_value()) Refuse("\"pick\"", "needs one of \"index\" or \"option\"");
+        return pick;
+    }
+
+    std::string Option(const json& v, const std::string& field) const {
+        if (!v.is_string()) Refuse(field, "expected the text of an entry, got " + Shown(v));
+        return v.get<std::string>();
+    }
+
+    int Index(const json& v, const std::string& field) const {
+        if (!v.is_number_integer() || v.get<long long>() < 0 || v.get<long long>() > std::numeric_limits<int>::max())
+            Refuse(field, "expected an entry number from 0, got " + Shown(v));
+        return v.get<int>();
+    }
+
+    InputScriptSlide Slide(const json& v) const {
+        if (!v.is_object()) Refuse("\"slide\"", "expected an object with \"path\" and \"value\", got " + Shown(v));
+        InputScriptSlide slide;
+        bool valued = false;
+        for (auto& [name, value] : v.items()) {
+            const std::string field = "\"slide\"." + json(name).dump();
+            if (name == "path") slide.path = Path(value, field);
+            else if (name == "value") slide.value = Number(value, field), valued = true;
+            else Refuse(field, "unknown field");
+        }
+        if (slide.path.empty()) Refuse("\"slide\"", "missing \"path\"");
+        if (!valued) Refuse("\"slide\"", "missing \"value\"");
+        return slide;
+    }
+
     InputScriptEvent Event(const json& v, double previousTime) const {
         if (!v.is_object()) throw Refusal{"event " + std::to_string(index_) + ": expected an object, got " + Shown(v)};
         if (!v.contains("time")) Refuse("\"time\"", "missing");
@@ -102,6 +150,9 @@ public:
             else if (name == "hold") e.hold = Keys(value, "\"hold\"");
             else if (name == "press") e.press = Keys(value, "\"press\"");
             else if (name == "mouse") Mouse(value, e);
+            else if (name == "click") e.click = Path(value, "\"click\"");
+            else if (name == "pick") e.pick = Pick(value);
+            else if (name == "slide") e.slide = Slide(value);
             else Refuse(json(name).dump(), "unknown field");
         }
         return e;

@@ -13,6 +13,18 @@
 
 namespace skid {
 
+// A drop-down entry to pick, by its index or by its text.
+struct InputScriptPick {
+    std::string path;                   // object path of the drop-down
+    std::optional<int> index;           // from 0
+    std::optional<std::string> option;  // the entry's text
+};
+
+struct InputScriptSlide {
+    std::string path;  // object path of the slider
+    float value = 0;   // kept within the slider's 0..maxValue, as a drag is
+};
+
 struct InputScriptEvent {
     double time = 0;                                  // seconds of real time since start [Limit: >= 0]
     std::vector<std::pair<std::string, float>> axes;  // axes set; the others keep their values
@@ -20,6 +32,11 @@ struct InputScriptEvent {
     std::vector<Key> press;                           // held for this frame only
     std::optional<float> mouseX, mouseY;              // window pixels, y down
     std::optional<std::vector<int>> mouseHold;        // when present, the whole set of held buttons
+    std::optional<std::string> click;                 // object path of a button to press
+    std::optional<InputScriptPick> pick;
+    std::optional<InputScriptSlide> slide;
+
+    bool touchesUi() const { return click || pick || slide; }
 };
 
 class InputScriptResult;

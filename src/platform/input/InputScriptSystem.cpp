@@ -1,18 +1,69 @@
 #include "platform/input/InputScriptSystem.h"
 
 #include "platform/core/World.h"
+#include "platform/log/Log.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Dropdown.h"
+#include "platform/ui/Slider.h"
+#include "platform/ui/UiLookup.h"
 
 namespace skid {
 
-InputScriptSystem::InputScriptSystem(InputScript script, Input& input) : script_(std::move(script)), input_(input) {}
+InputScriptSystem::InputScriptSystem(InputScript script, Input& input, std::string name)
+    : script_(std::move(script)), input_(input), name_(std::move(name)) {}
 
 void InputScriptSystem::PollEvents(World& world) {
     input_.BeginFrame();
     pressed_.reset();  // last frame's presses end now
     const double now = world.time().realtimeSinceStartup;
     const auto& events = script_.events();
-    while (next_ < events.size() && events[next_].time <= now + kDueTolerance) Apply(events[next_++]);
+    for (; next_ < events.size() && events[next_].time <= now + kDueTolerance; ++next_) {
+        Apply(events[next_]);
+        if (events[next_].touchesUi()) uiDue_.push_back(next_);
+    }
     ShowKeys();
+}
+
+void InputScriptSystem::Render(World& world) {
+    for (std::size_t index : uiDue_)
+        if (failure_.empty()) ApplyUi(world, index);
+    uiDue_.clear();
+}
+
+void InputScriptSystem::ApplyUi(World& world, std::size_t index) {
+    const InputScriptEvent& e = script_.events()[index];
+    std::string why;
+    if (e.click) {
+        Button* button = UiLookup::FindShown<Button>(world, *e.click, "Button", why);
+        if (!button) return Fail(index, "click", why);
+        if (!button->Click()) Log::Info(name_ + ": event " + std::to_string(index) + " clicks '" + *e.click +
+                                        "', which does not take clicks now");
+    }
+    if (e.pick) {
+        Dropdown* dropdown = UiLookup::FindShown<Dropdown>(world, e.pick->path, "Dropdown", why);
+        if (!dropdown) return Fail(index, "pick", why);
+        const auto& options = dropdown->options();
+        int chosen = e.pick->index.value_or(-1);
+        if (e.pick->option)
+            for (std::size_t i = 0; i < options.size() && chosen < 0; ++i)
+                if (options[i] == *e.pick->option) chosen = static_cast<int>(i);
+        if (chosen < 0 || chosen >= static_cast<int>(options.size()))
+            return Fail(index, "pick", "'" + e.pick->path + "' has no entry " +
+                                           (e.pick->option ? "'" + *e.pick->option + "'" : std::to_string(chosen)) +
+                                           " among its " + std::to_string(options.size()));
+        dropdown->SetValue(chosen);
+    }
+    if (e.slide) {
+        Slider* slider = UiLookup::FindShown<Slider>(world, e.slide->path, "Slider", why);
+        if (!slider) return Fail(index, "slide", why);
+        if (slider->interactable) slider->SetValue(e.slide->value);
+        else Log::Info(name_ + ": event " + std::to_string(index) + " slides '" + e.slide->path +
+                       "', which cannot be dragged");
+    }
+}
+
+void InputScriptSystem::Fail(std::size_t index, const char* field, const std::string& why) {
+    failure_ = name_ + ": event " + std::to_string(index) + ", \"" + field + "\": " + why;
 }
 
 void InputScriptSystem::Apply(const InputScriptEvent& event) {
