@@ -6,6 +6,8 @@
 #include <cmath>
 
 #include "TestpadFixture.h"
+#include "drift/DriftManager.h"
+#include "platform/physics/BoxCollider.h"
 
 namespace skid {
 namespace {
@@ -130,6 +132,32 @@ TEST_F(Handling, At150MphTheCarDoesNotPassThroughAWall) {
     EXPECT_LT(deepest, 0.5f);
     EXPECT_LT(car->node().TransformPoint(nose).z - face, 0.05f);
     EXPECT_LT(body->velocity().z, 10.0f);  // stopped or bounced back, not through
+}
+
+// The city stands on ground far larger than the testpad: the wheels must read a 5 km road box
+// as flat as a small one, and full throttle with the wheel straight stays straight.
+TEST_F(Handling, FullThrottleRunsStraightFor30SecondsOnA5KilometrePad) {
+    SceneObject* road = world.Find("Road");
+    ASSERT_TRUE(road);
+    auto* ground = road->GetComponent<BoxCollider>();
+    ground->size = {5000, 1, 5000};
+    ground->Refresh();
+    for (const char* wall : {"WallNorth", "WallSouth", "WallEast", "WallWest"}) world.Find(wall)->SetActive(false);
+    car->node().SetPosition({0, 0.02f, -2400});
+    body->Refresh();
+    const double banked = static_cast<double>(world.FindObjectOfType<DriftManager>()->totalDriftScore);
+    float widest = 0, mostSlip = 0;
+    for (int i = 0; i < 60 * 30; ++i) {
+        Frame({1, 0, false});
+        if (mph() > 5) widest = std::max(widest, std::fabs(driftAngle()));
+        for (int w = 0; w < 4; ++w) mostSlip = std::max(mostSlip, std::fabs(sidewaysSlip(w)));
+    }
+    EXPECT_GT(car->node().position().z, -2400 + 1000);
+    EXPECT_LT(std::fabs(car->node().position().x), 1.0f);
+    EXPECT_LT(widest, 0.02f);
+    EXPECT_LT(mostSlip, 0.05f);
+    EXPECT_GT(mph(), 100);
+    EXPECT_EQ(static_cast<double>(world.FindObjectOfType<DriftManager>()->totalDriftScore), banked);
 }
 
 TEST_F(Handling, AtRestTheFrontWheelsTurnTheFullLock) {

@@ -53,32 +53,131 @@ void EraseValue(std::vector<T>& v, const T& value) {
     v.erase(std::remove(v.begin(), v.end(), value), v.end());
 }
 
-// The nearest hit that passes the layer mask, skipping one body.
-struct FirstHit : btCollisionWorld::RayResultCallback {
+// Where a ray enters a box, in the box's own frame: the slab test, exact to the float
+// precision of the local coordinates whatever the box's size. A ray that starts inside
+// touches at once, through the face nearest its start.
+bool RayBox(const btVector3& from, const btVector3& to, const btVector3& half, btScalar& fraction, btVector3& normal) {
+    const btVector3 d = to - from;
+    btScalar enter = 0, exit = 1;
+    int axis = -1;
+    btScalar sign = 0;
+    for (int i = 0; i < 3; ++i) {
+        if (std::fabs(d[i]) < 1e-12f) {
+            if (std::fabs(from[i]) > half[i]) return false;
+            continue;
+        }
+        const btScalar in = (-std::copysign(half[i], d[i]) - from[i]) / d[i];
+        const btScalar out = (std::copysign(half[i], d[i]) - from[i]) / d[i];
+        if (in > enter) enter = in, axis = i, sign = d[i] > 0 ? -1 : 1;
+        exit = std::min(exit, out);
+        if (enter > exit) return false;
+    }
+    normal.setZero();
+    if (axis >= 0) {
+        normal[axis] = sign;
+    } else {
+        const btVector3 room = half - from.absolute();
+        const int nearest = room.minAxis();
+        normal[nearest] = from[nearest] < 0 ? -1 : 1;
+    }
+    fraction = enter;
+    return true;
+}
+
+// Where a ray enters a sphere about the origin; from inside, at once along the way out.
+bool RaySphere(const btVector3& from, const btVector3& to, btScalar radius, btScalar& fraction, btVector3& normal) {
+    const btVector3 d = to - from;
+    const btScalar a = d.length2(), b = from.dot(d), c = from.length2() - radius * radius;
+    if (c <= 0) {
+        fraction = 0;
+        normal = from.fuzzyZero() ? -d.normalized() : from.normalized();
+        return true;
+    }
+    const btScalar disc = b * b - a * c;
+    if (a <= 0 || b >= 0 || disc < 0) return false;
+    fraction = c / (-b + std::sqrt(disc));  // the nearer root, free of cancellation
+    if (fraction > 1) return false;
+    normal = (from + d * fraction).normalized();
+    return true;
+}
+
+// The nearest hit in the world that passes the layer mask, skipping one body. Boxes and spheres
+// are met exactly; Bullet's convex ray against them errs by an amount that grows with the shape,
+// centimetres on a city's ground, which a wheel's suspension reads as bumps. Other shapes go
+// through Bullet's own ray test.
+struct FirstHit : btBroadphaseRayCallback {
     const PhysicsBody* ignored = nullptr;
     std::uint32_t mask = kDefaultRaycastLayers;
+    btVector3 from, to;
+    btScalar fraction = 1;
     Collider* collider = nullptr;
     btVector3 normal{0, 1, 0};
 
-    // Bullet's default ray against boxes and spheres is off by up to centimetres: a wheel's
-    // suspension would read that as bumps.
-    FirstHit() { m_flags |= btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest; }
-
-    bool needsCollision(btBroadphaseProxy* proxy) const override {
-        auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
-        return object->getUserPointer() && object->getUserPointer() != ignored;
+    FirstHit(const btVector3& rayFrom, const btVector3& rayTo) : from(rayFrom), to(rayTo) {
+        const btVector3 dir = (to - from).normalized();
+        for (int i = 0; i < 3; ++i) {
+            m_rayDirectionInverse[i] = dir[i] == 0 ? btScalar(BT_LARGE_FLOAT) : 1 / dir[i];
+            m_signs[i] = m_rayDirectionInverse[i] < 0;
+        }
+        m_lambda_max = dir.dot(to - from);
     }
-    btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
-        auto* body = static_cast<const PhysicsBody*>(r.m_collisionObject->getUserPointer());
-        int child = body->rigid && r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : 0;
-        Collider* c = body->ColliderAt(child);
-        if (!c || !InMask(*c, mask) || r.m_hitFraction > m_closestHitFraction) return m_closestHitFraction;
-        m_closestHitFraction = r.m_hitFraction;
-        m_collisionObject = r.m_collisionObject;
+    bool hasHit() const { return collider != nullptr; }
+
+    bool process(const btBroadphaseProxy* proxy) override {
+        auto* object = static_cast<btCollisionObject*>(proxy->m_clientObject);
+        auto* body = static_cast<const PhysicsBody*>(object->getUserPointer());
+        if (!body || body == ignored) return true;
+        const btCollisionShape* shape = object->getCollisionShape();
+        const btTransform& pose = object->getWorldTransform();
+        if (auto* compound = dynamic_cast<const btCompoundShape*>(shape)) {
+            for (int i = 0; i < compound->getNumChildShapes(); ++i)
+                Shape(body->ColliderAt(i), object, compound->getChildShape(i), pose * compound->getChildTransform(i));
+        } else {
+            Shape(body->ColliderAt(0), object, shape, pose);
+        }
+        return true;
+    }
+
+    void Shape(Collider* c, btCollisionObject* object, const btCollisionShape* shape, const btTransform& pose) {
+        if (!c || !InMask(*c, mask)) return;
+        const btTransform toLocal = pose.inverse();
+        const btVector3 a = toLocal * from, b = toLocal * to;
+        btScalar f = 1;
+        btVector3 n;
+        bool met = false;
+        if (auto* box = dynamic_cast<const btBoxShape*>(shape))
+            met = RayBox(a, b, box->getHalfExtentsWithMargin(), f, n);
+        else if (auto* sphere = dynamic_cast<const btSphereShape*>(shape))
+            met = RaySphere(a, b, sphere->getRadius(), f, n);
+        else
+            return Bullet(object, shape, pose, c);
+        if (met && f <= fraction) Take(f, pose.getBasis() * n, c);
+    }
+
+    // Capsules and triangle meshes, through Bullet's ray test.
+    void Bullet(btCollisionObject* object, const btCollisionShape* shape, const btTransform& pose, Collider* c) {
+        struct Nearest : btCollisionWorld::RayResultCallback {
+            btVector3 normal{0, 1, 0};
+            Nearest() { m_flags |= btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest; }
+            btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
+                if (r.m_hitFraction > m_closestHitFraction) return m_closestHitFraction;
+                m_closestHitFraction = r.m_hitFraction;
+                m_collisionObject = r.m_collisionObject;
+                normal = normalInWorldSpace ? r.m_hitNormalLocal
+                                            : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+                return r.m_hitFraction;
+            }
+        } nearest;
+        nearest.m_closestHitFraction = fraction;
+        btCollisionWorld::rayTestSingle(btTransform(btQuaternion::getIdentity(), from),
+                                        btTransform(btQuaternion::getIdentity(), to), object, shape, pose, nearest);
+        if (nearest.hasHit()) Take(nearest.m_closestHitFraction, nearest.normal, c);
+    }
+
+    void Take(btScalar f, const btVector3& n, Collider* c) {
+        fraction = f;
+        normal = n;
         collider = c;
-        normal = normalInWorldSpace ? r.m_hitNormalLocal
-                                    : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
-        return r.m_hitFraction;
     }
 };
 
@@ -574,14 +673,14 @@ bool Physics::RaycastIgnoring(const RigidBody* ignored, Vector3 origin, Vector3 
     if (d.SqrLength() == 0 || !(maxDistance > 0)) return false;
     const float reach = std::min(maxDistance, 1e7f);
     const btVector3 from = ToBt(origin), to = ToBt(origin + d * reach);
-    FirstHit cb;
+    FirstHit cb(from, to);
     cb.ignored = ignored ? ignored->body_ : nullptr;
     cb.mask = layerMask;
-    backend_->world.rayTest(from, to, cb);
-    if (!cb.hasHit() || !cb.collider) return false;
-    hit.point = FromBt(from.lerp(to, cb.m_closestHitFraction));
+    backend_->broadphase.rayTest(from, to, cb);
+    if (!cb.hasHit()) return false;
+    hit.point = FromBt(from.lerp(to, cb.fraction));
     hit.normal = FromBt(cb.normal).Normalized();
-    hit.distance = cb.m_closestHitFraction * reach;
+    hit.distance = cb.fraction * reach;
     hit.collider = cb.collider;
     hit.object = &cb.collider->object();
     return true;

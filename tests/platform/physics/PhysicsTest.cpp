@@ -181,6 +181,47 @@ TEST_F(PhysicsQueries, RaycastGivesTheFirstHitWithItsObject) {
     EXPECT_EQ(hit.collider, nullptr);
 }
 
+// A wheel reads its suspension from this distance every step: an error of a millimetre is a bump.
+// Ground boxes of every size, turned and not, hit at their middle, off-centre and near an edge.
+TEST_F(PhysicsQueries, RaysMeetBoxesOfAnySizeWithinATenthOfAMillimetre) {
+    struct Case {
+        float size;
+        float yaw;  // degrees about up
+        float x, z; // where the ray comes down
+    };
+    const Case cases[] = {{2, 0, 0.3f, -0.2f},       {600, 0, 0, -250},     {600, 0, 123.4f, 271.9f},
+                          {1200, 0, -580, 3.3f},     {5000, 0, 1999.7f, -2400.1f}, {5000, 30, 800.2f, -1300.9f},
+                          {20000, 0, 9000.5f, 15.25f}, {20000, 45, -4000.3f, 3000.7f}};
+    for (const Case& c : cases) {
+        SceneObject& ground = StaticBox("Ground", {0, -0.5f, 0}, {c.size, 1, c.size});
+        ground.node().SetRotation(Quaternion::AngleAxis(c.yaw, Vector3::Up()));
+        for (float height : {0.35f, 0.5f, 0.65f}) {
+            RaycastHit hit;
+            ASSERT_TRUE(physics.Raycast({c.x, height, c.z}, {0, -1, 0}, 1, hit)) << c.size << " at " << c.x;
+            EXPECT_NEAR(hit.distance, height, 1e-4f) << c.size << " m box, yaw " << c.yaw << ", at " << c.x << ", " << c.z;
+            EXPECT_NEAR(hit.point.y, 0, 1e-4f);
+            EXPECT_NEAR(hit.point.x, c.x, 1e-3f);
+            ExpectNear(hit.normal, {0, 1, 0}, 1e-5f);
+        }
+        RaycastHit side;  // along the ground from outside, onto its edge face
+        const float edge = c.size * 0.5f;
+        ASSERT_TRUE(physics.Raycast({edge + 3, -0.5f, 0}, {-1, 0, 0}, 10, side, kAllLayers)) << c.size;
+        if (c.yaw == 0) {
+            EXPECT_NEAR(side.distance, 3, 1e-3f) << c.size;
+        }
+        world.DestroyImmediate(ground);
+    }
+}
+
+// Starting inside a box counts as touching it at once, pushed out through its nearest face.
+TEST_F(PhysicsQueries, ARayStartingInsideABoxHitsAtItsStart) {
+    StaticBox("Kerb", {0, 0, 0}, {4, 1, 4});
+    RaycastHit hit;
+    ASSERT_TRUE(physics.Raycast({0, 0.4f, 0}, {0, -1, 0}, 1, hit));
+    EXPECT_NEAR(hit.distance, 0, 1e-6f);
+    ExpectNear(hit.normal, {0, 1, 0}, 1e-5f);
+}
+
 TEST_F(PhysicsQueries, LayerMasksAndTheIgnoreRaycastLayer) {
     SceneObject& hidden = StaticBox("Hidden", {0, 0, 5}, {2, 2, 2});
     hidden.SetLayer(kIgnoreRaycastLayer);
