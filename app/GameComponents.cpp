@@ -2,6 +2,8 @@
 
 #include "ads/AdsComponents.h"
 #include "drift/DriftComponents.h"
+#include "frontend/FrontendComponents.h"
+#include "garage/GarageComponents.h"
 #include "platform/audio/AudioComponents.h"
 #include "platform/audio/BuiltInClips.h"
 #include "platform/data/ComponentRegistry.h"
@@ -26,6 +28,8 @@ void RegisterGameComponents(ComponentRegistry& registry) {
     RegisterVehicleComponents(registry);
     RegisterDriftComponents(registry);
     RegisterAdsComponents(registry);
+    RegisterFrontendComponents(registry);
+    RegisterGarageComponents(registry);
     RegisterViewsComponents(registry);
 }
 

@@ -1,5 +1,7 @@
 #include "ads/AdManager.h"
 
+#include <algorithm>
+
 #include "ads/AdsConfig.h"
 #include "platform/core/World.h"
 #include "platform/log/Log.h"
@@ -192,14 +194,16 @@ void AdManager::RewardedVideoOdullendir(const ads::Ad&, const ads::Reward& rewar
     if (odulDelegate) odulDelegate(reward);
 }
 
-void AdManager::HandleRewardedAdLoaded(const ads::Ad&, const ads::EventArgs&) {
+void AdManager::HandleRewardedAdLoaded(const ads::Ad& sender, const ads::EventArgs&) {
     Log::Info("HandleRewardedAdLoaded event received");
+    if (&sender == rewardedAd.get()) rewardedRetryDelay = kRewardedRetryFirst;
 }
 
 void AdManager::OnAdLoaded(const ads::Ad&, const ads::EventArgs&) { Log::Info("HandleRewardedAdLoaded event received"); }
 
-void AdManager::HandleRewardedAdFailedToLoad(const ads::Ad&, const ads::AdError&) {
+void AdManager::HandleRewardedAdFailedToLoad(const ads::Ad& sender, const ads::AdError&) {
     Log::Info("HandleRewardedAdFailedToLoad event received");
+    ReloadRewardedLater(sender);
 }
 
 void AdManager::OnAdFailedToLoad(const ads::Ad&, const ads::AdError&) {
@@ -214,8 +218,24 @@ void AdManager::HandleRewardedAdFailedToShow(const ads::Ad&, const ads::AdError&
     Log::Info("HandleRewardedAdFailedToShow event received");
 }
 
-void AdManager::HandleRewardedAdClosed(const ads::Ad&, const ads::EventArgs&) {
+// An ad that paid its reward was replaced at once; one closed without a reward is spent all the same.
+void AdManager::HandleRewardedAdClosed(const ads::Ad& sender, const ads::EventArgs&) {
     Log::Info("HandleRewardedAdClosed event received");
+    ReloadRewardedLater(sender);
+}
+
+// A rewarded ad that failed or was thrown away is loaded again, later each time, so that the
+// unlock never goes dead for the run and a network that keeps failing is not asked every frame.
+void AdManager::ReloadRewardedLater(const ads::Ad& sender) {
+    if (&sender != rewardedAd.get()) return;  // an ad already replaced
+    StopRoutines("ReloadRewarded");
+    StartRoutine("ReloadRewarded", ReloadRewarded(rewardedRetryDelay));
+    rewardedRetryDelay = std::min(rewardedRetryDelay * 2, kRewardedRetryLimit);
+}
+
+Routine AdManager::ReloadRewarded(float delay) {
+    co_await WaitRealSeconds(delay);
+    RewardedReklamYukle();
 }
 
 // ---------------------------------------------------------------- app open

@@ -71,6 +71,11 @@ public:
     std::shared_ptr<std::atomic<bool>> isShowingAppOpenAd = std::make_shared<std::atomic<bool>>(false);
     RoutineHandle interstitialGosterRoutine;  // the interstitial wait last started
     RewardedVideoOdul odulDelegate;           // the callback of the last rewarded show request
+    // Real seconds before the next rewarded reload after a failed load or a close without reward;
+    // doubles with each such reload up to the limit, back to the first step once an ad loads.
+    static constexpr float kRewardedRetryFirst = 1;
+    static constexpr float kRewardedRetryLimit = 60;
+    float rewardedRetryDelay = kRewardedRetryFirst;
 
     void Awake() override;
     void Start() override;
@@ -101,6 +106,8 @@ private:
     double RealNow() const;
     void ApplyConfig(const AdsConfig& config);
     Routine WaitForInterstitial();
+    void ReloadRewardedLater(const ads::Ad& sender);
+    Routine ReloadRewarded(float delay);
     void BindAppOpenHandlers(ads::AppOpenAd& ad);
     void DestroyAppOpenAd();
     // An SDK handler that runs `handler` on the main thread while this manager exists.

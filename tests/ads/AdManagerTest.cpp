@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <thread>
 
 #include "AdsRig.h"
@@ -286,7 +287,7 @@ TEST_F(AdsTest, RewardCallbackCallsEveryBoundMethodInOrder) {
     EXPECT_EQ(order, (Lines{"B", "A", "B"}));
 }
 
-TEST_F(AdsTest, RewardedAdClosedWithoutARewardOnlyLogsAndStays) {
+TEST_F(AdsTest, RewardedAdClosedWithoutARewardIsReplacedAfterTheFirstBackOffStep) {
     AdManager& manager = AddManager({AdFormat::Rewarded});
     RewardTarget& target = AddTarget(*this, "Target");
     Frames(2);
@@ -294,40 +295,86 @@ TEST_F(AdsTest, RewardedAdClosedWithoutARewardOnlyLogsAndStays) {
     manager.RewardedReklamGoster({target, &RewardTarget::UnlockMat});
     Frames(2);
     ASSERT_TRUE(sdk.Close()) << "skipped during the countdown";
-    PastCountdown();
+    Frames(1);
+    const double closedAt = Now();
 
     EXPECT_EQ(Infos(), (Lines{kRewardedLoaded, kRewardedLoaded, kRewardedOpening, kRewardedClosed}));
     EXPECT_TRUE(target.seen.empty());
-    EXPECT_EQ(manager.rewardedAd, ad);
-    EXPECT_EQ(network->RequestCount(AdFormat::Rewarded), 1u);
+    EXPECT_EQ(manager.rewardedAd, ad) << "kept until the back-off has passed";
     EXPECT_FALSE(world.applicationPaused());
+    RunUntil(closedAt + AdManager::kRewardedRetryFirst - 0.1);
+    EXPECT_EQ(network->RequestCount(AdFormat::Rewarded), 1u);
+    RunUntil(closedAt + AdManager::kRewardedRetryFirst + 0.1);
+    EXPECT_EQ(network->RequestCount(AdFormat::Rewarded), 2u);
+    EXPECT_NE(manager.rewardedAd, ad);
+    EXPECT_TRUE(AdManager::RewardedReklamHazirMi());
+
+    manager.RewardedReklamGoster({target, &RewardTarget::UnlockMat});
+    PastCountdown();
+    EXPECT_EQ(target.seen.size(), 1u) << "the fresh ad pays the reward";
 }
 
-TEST(AdManagerRewarded, LoadAndShowFailuresLogTheirLinesAndRequestNothingNew) {
+// Real seconds between successive rewarded requests while the network keeps failing.
+std::vector<double> RetryGaps(AdsRig& rig, double seconds) {
+    std::vector<double> at;
+    std::size_t seen = 0;
+    while (rig.Now() < seconds) {
+        rig.Frames(1);
+        if (rig.network->RequestCount(AdFormat::Rewarded) > seen) {
+            seen = rig.network->RequestCount(AdFormat::Rewarded);
+            at.push_back(rig.Now());
+        }
+    }
+    std::vector<double> gaps;
+    for (std::size_t i = 1; i < at.size(); ++i) gaps.push_back(at[i] - at[i - 1]);
+    return gaps;
+}
+
+TEST(AdManagerRewarded, FailedLoadsAreRetriedWithADoublingBackOffThatALoadStartsOver) {
+    AdsRig rig;
+    rig.network->SetStandingAnswer(AdFormat::Rewarded, AdAnswer::Fail(AdsRig::kStep));
+    AdManager& manager = rig.AddManager({AdFormat::Rewarded});
+    const std::vector<double> gaps = RetryGaps(rig, 16);
+    ASSERT_EQ(gaps.size(), 4u) << "requests near 0, 1, 3, 7 and 15 s";
+    for (std::size_t i = 0; i < gaps.size(); ++i)
+        EXPECT_NEAR(gaps[i], AdManager::kRewardedRetryFirst * (1 << i), 3 * AdsRig::kStep) << "gap " << i;
+    EXPECT_EQ(rig.log.CountOf(kRewardedFailed), 10u) << "each failure still logs its two lines";
+    EXPECT_FALSE(AdManager::RewardedReklamHazirMi());
+
+    rig.network->Script(AdFormat::Rewarded, AdAnswer::Fill(AdsRig::kStep));
+    rig.RunFor(16.5);
+    ASSERT_TRUE(AdManager::RewardedReklamHazirMi());
+    EXPECT_EQ(manager.rewardedRetryDelay, AdManager::kRewardedRetryFirst) << "a load starts the back-off over";
+}
+
+TEST(AdManagerRewarded, BackOffStopsGrowingAtItsLimit) {
+    AdsRig rig;
+    rig.network->SetStandingAnswer(AdFormat::Rewarded, AdAnswer::Fail(AdsRig::kStep));
+    AdManager& manager = rig.AddManager({AdFormat::Rewarded});
+    rig.Frames(3);
+    for (int i = 0; i < 10; ++i) manager.rewardedRetryDelay = std::min(manager.rewardedRetryDelay * 2, AdManager::kRewardedRetryLimit);
+    const std::size_t before = rig.network->RequestCount(AdFormat::Rewarded);
+    rig.RunFor(AdManager::kRewardedRetryFirst + 0.1);  // the retry already waiting
+    rig.RunFor(AdManager::kRewardedRetryLimit - 0.5);
+    EXPECT_EQ(rig.network->RequestCount(AdFormat::Rewarded), before + 1) << "the next waits the whole limit";
+    rig.RunFor(1);
+    EXPECT_EQ(rig.network->RequestCount(AdFormat::Rewarded), before + 2);
+    EXPECT_EQ(manager.rewardedRetryDelay, AdManager::kRewardedRetryLimit);
+}
+
+TEST(AdManagerRewarded, AnAdThatFailsToShowStaysAndIsNotReloaded) {
     AdAnswer failsToShow = AdAnswer::Fill(AdsRig::kStep);
     failsToShow.presentFails = true;
-    struct Case {
-        const char* name;
-        AdAnswer answer;
-        Lines lines;
-    };
-    const std::vector<Case> cases{
-        {"no fill", AdAnswer::Fail(AdsRig::kStep), {kRewardedFailed, kRewardedFailed}},
-        {"fails to show", failsToShow, {kRewardedLoaded, kRewardedLoaded, kRewardedFailedToShow}},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        AdsRig rig;
-        rig.network->Script(AdFormat::Rewarded, c.answer);
-        AdManager& manager = rig.AddManager({AdFormat::Rewarded});
-        RewardTarget& target = AddTarget(rig, "Target");
-        rig.Frames(2);
-        manager.RewardedReklamGoster({target, &RewardTarget::UnlockMat});
-        rig.Frames(2);
-        EXPECT_FALSE(rig.FullScreen());
-        EXPECT_EQ(rig.Infos(), c.lines);
-        EXPECT_EQ(rig.network->RequestCount(AdFormat::Rewarded), 1u);
-    }
+    AdsRig rig;
+    rig.network->Script(AdFormat::Rewarded, failsToShow);
+    AdManager& manager = rig.AddManager({AdFormat::Rewarded});
+    RewardTarget& target = AddTarget(rig, "Target");
+    rig.Frames(2);
+    manager.RewardedReklamGoster({target, &RewardTarget::UnlockMat});
+    rig.RunFor(3);
+    EXPECT_FALSE(rig.FullScreen());
+    EXPECT_EQ(rig.Infos(), (Lines{kRewardedLoaded, kRewardedLoaded, kRewardedFailedToShow}));
+    EXPECT_EQ(rig.network->RequestCount(AdFormat::Rewarded), 1u);
 }
 
 // ---------------------------------------------------------------- app open

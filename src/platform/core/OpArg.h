@@ -6,9 +6,14 @@
 #include <variant>
 #include <vector>
 
+#include "platform/core/Ref.h"
+
 namespace skid {
 
-using OpArg = std::variant<std::monostate, int, float, bool, std::string>;
+class SceneObject;
+
+// A scene object argument is written {"ref": "Path"} in a binding.
+using OpArg = std::variant<std::monostate, int, float, bool, std::string, Ref<SceneObject>>;
 
 // A list of bound calls, as scene data wires a button or a drop-down to operations.
 class UIEvent {

@@ -56,7 +56,7 @@ struct FieldInfo {
     std::function<void*(Component&)> address;
 };
 
-enum class OpArgKind { None, Int, Float, Bool, String };
+enum class OpArgKind { None, Int, Float, Bool, String, Object };
 
 struct OpInfo {
     std::string name;
@@ -205,6 +205,11 @@ public:
     TypeBuilder& Op(std::string name, void (C::*op)(const std::string&)) {
         return AddOp(std::move(name), OpArgKind::String,
                      [op](T& t, const OpArg& a) { (t.*op)(std::get<std::string>(a)); });
+    }
+    template <class C>
+    TypeBuilder& Op(std::string name, void (C::*op)(Ref<SceneObject>)) {
+        return AddOp(std::move(name), OpArgKind::Object,
+                     [op](T& t, const OpArg& a) { (t.*op)(std::get<Ref<SceneObject>>(a)); });
     }
 
 private:

@@ -401,12 +401,19 @@ void SceneBuilder::ResolveBinding(const PendingBinding& b) {
         const json& a = j["arg"];
         bool fits = (op->arg == OpArgKind::Int && a.is_number_integer()) ||
                     (op->arg == OpArgKind::Float && a.is_number()) || (op->arg == OpArgKind::Bool && a.is_boolean()) ||
-                    (op->arg == OpArgKind::String && a.is_string());
+                    (op->arg == OpArgKind::String && a.is_string()) ||
+                    (op->arg == OpArgKind::Object && a.is_object() && a.contains("ref") && a["ref"].is_string());
         if (!fits) Refuse(at, "argument " + Shown(a) + " does not fit '" + typeName + "." + opName + "'");
         if (op->arg == OpArgKind::Int) fixed = a.get<int>();
         if (op->arg == OpArgKind::Float) fixed = a.get<float>();
         if (op->arg == OpArgKind::Bool) fixed = a.get<bool>();
         if (op->arg == OpArgKind::String) fixed = a.get<std::string>();
+        if (op->arg == OpArgKind::Object) {
+            const std::string argPath = a["ref"].get<std::string>();
+            SceneObject* argObject = FindPath(argPath);
+            if (!argObject) Refuse(at, "no object at '" + argPath + "' for the argument");
+            fixed = Ref<SceneObject>(argObject);
+        }
     }
     Ref<Component> ref(component);
     OpArgKind kind = op->arg;
@@ -414,7 +421,7 @@ void SceneBuilder::ResolveBinding(const PendingBinding& b) {
     std::string label = typeName + "." + opName;
     b.event->Add([ref, kind, call, fixed, label](const OpArg& value) {
         if (!ref) return;  // its object is gone
-        static constexpr std::size_t alternative[] = {0, 1, 2, 3, 4};
+        static constexpr std::size_t alternative[] = {0, 1, 2, 3, 4, 5};
         const OpArg& arg = kind == OpArgKind::None ? OpArg{} : fixed.index() != 0 ? fixed : value;
         if (arg.index() != alternative[static_cast<int>(kind)]) {
             Log::Error("binding " + label + " called without the argument it takes");

@@ -36,6 +36,8 @@ public:
     void SetScale(int s) { scale = s; }
     void Pick(int i) { picked = i; }
     void Press() { ++pressed; }
+    Ref<SceneObject> shown;
+    void Show(Ref<SceneObject> panel) { shown = panel; }
 };
 
 struct SceneDataTest : ::testing::Test {
@@ -61,7 +63,8 @@ struct SceneDataTest : ::testing::Test {
             .Field("band", &Gauge::band, Members<Band>().Add("low", &Band::low).Add("high", &Band::high))
             .Op("SetScale", &Gauge::SetScale)
             .Op("Pick", &Gauge::Pick)
-            .Op("Press", &Gauge::Press);
+            .Op("Press", &Gauge::Press)
+            .Op("Show", &Gauge::Show);
     }
 
     // Builds the scene into the world; empty on success, else the refusal.
@@ -81,7 +84,8 @@ TEST_F(SceneDataTest, FieldsReferencesAndBindingsAreBuilt) {
                 "partner": { "ref": "Logic" }, "steps": [1, 2, 3], "spawn": "templates/lamp.json", "band": { "high": 5 },
                 "onPress": [ { "object": "Logic", "component": "Gauge", "op": "SetScale", "arg": 0 },
                              { "object": "Logic", "component": "Gauge", "op": "Press" },
-                             { "object": "Logic", "component": "Gauge", "op": "Pick" } ] } ] } ] },
+                             { "object": "Logic", "component": "Gauge", "op": "Pick" },
+                             { "object": "Logic", "component": "Gauge", "op": "Show", "arg": { "ref": "Hud" } } ] } ] } ] },
         { "name": "Logic", "active": false, "components": [ { "type": "Gauge", "enabled": false } ] } ] })"),
               "");
     SceneObject* score = world.Find("Hud/Score");
@@ -112,6 +116,7 @@ TEST_F(SceneDataTest, FieldsReferencesAndBindingsAreBuilt) {
     EXPECT_EQ(logic->scale, 0);
     EXPECT_EQ(logic->pressed, 1);
     EXPECT_EQ(logic->picked, 4);
+    EXPECT_EQ(logic->shown.get(), world.Find("Hud"));  // an object argument is the object its path names
 }
 
 TEST_F(SceneDataTest, TemplatesCopyAtAPoseWithTheirOwnReferences) {
@@ -166,6 +171,8 @@ TEST_F(SceneDataTest, FaultsRefuseTheWholeFileWithOneMessage) {
          "scene file 'test.json': object 'A', component 'Gauge', field 'onPress': unknown operation 'Gauge.Explode'"},
         {"argument of the wrong type", R"({ "objects": [ { "name": "A", "components": [ { "type": "Gauge", "onPress": [ { "object": "A", "component": "Gauge", "op": "SetScale", "arg": "fast" } ] } ] } ] })",
          "scene file 'test.json': object 'A', component 'Gauge', field 'onPress': argument \"fast\" does not fit 'Gauge.SetScale'"},
+        {"object argument that names no object", R"({ "objects": [ { "name": "A", "components": [ { "type": "Gauge", "onPress": [ { "object": "A", "component": "Gauge", "op": "Show", "arg": { "ref": "Nowhere" } } ] } ] } ] })",
+         "scene file 'test.json': object 'A', component 'Gauge', field 'onPress': no object at 'Nowhere' for the argument"},
         {"unknown asset or template", R"({ "objects": [ { "name": "A", "components": [ { "type": "Gauge", "spawn": "templates/none.json" } ] } ] })",
          "scene file 'test.json': object 'A', component 'Gauge', field 'spawn': template 'templates/none.json' refused: "
          "scene file 'templates/none.json': cannot be read (tests/platform/data/fixtures/templates/none.json)"},

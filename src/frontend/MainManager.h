@@ -1,0 +1,20 @@
+#pragma once
+// The main menu: removes the first object tagged "Player" when it starts (the display car of
+// an earlier scene), starts the game through its loading panel, quits, opens the store page.
+
+#include "platform/core/Component.h"
+#include "platform/core/Ref.h"
+
+namespace skid {
+
+class SceneObject;
+
+class MainManager : public Component {
+public:
+    Ref<SceneObject> loadingBar;  // the loading panel, inactive until the game starts
+
+    void Start() override;
+    void StartGame();
+};
+
+}  // namespace skid
