@@ -16,7 +16,8 @@ namespace skid {
 void RegisterFrontendComponents(ComponentRegistry& registry) {
     registry.Register<MainManager>("MainManager")
         .Field("loadingBar", &MainManager::loadingBar)
-        .Op("StartGame", &MainManager::StartGame);
+        .Op("StartGame", &MainManager::StartGame)
+        .Op("QuitGame", &MainManager::QuitGame);
     registry.Register<LoadingBar>("LoadingBar")
         .Field("level", &LoadingBar::level)
         .Field("loadPercent", &LoadingBar::loadPercent)

@@ -1,5 +1,6 @@
 #include "frontend/MainManager.h"
 
+#include "platform/core/Application.h"
 #include "platform/core/World.h"
 
 namespace skid {
@@ -9,5 +10,7 @@ void MainManager::Start() {
 }
 
 void MainManager::StartGame() { loadingBar->SetActive(true); }
+
+void MainManager::QuitGame() { world().Service<Application>().Quit(); }
 
 }  // namespace skid

@@ -15,6 +15,8 @@ public:
 
     void Start() override;
     void StartGame();
+    // The application ends at the end of this frame, its preferences written.
+    void QuitGame();
 };
 
 }  // namespace skid

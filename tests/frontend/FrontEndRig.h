@@ -14,6 +14,7 @@
 #include "platform/ads_sdk/ScriptedAdNetwork.h"
 #include "platform/audio/Audio.h"
 #include "platform/consent_sdk/ConsentSdk.h"
+#include "platform/core/Application.h"
 #include "platform/core/DebugDraw.h"
 #include "platform/core/Random.h"
 #include "platform/core/Screen.h"
@@ -55,6 +56,7 @@ public:
         std::string error;
         EXPECT_TRUE(RenderAssets::Load("assets/config/render_assets.json", assets, error)) << error;
         world.Provide(prefs);
+        world.Provide(application);
         world.Provide(input);
         world.Provide(random);
         world.Provide(screen);
@@ -130,6 +132,7 @@ public:
     SceneLoader loader{registry, assets, "assets"};
     TextOrFileScenes scenes{loader};
     StoredPreferences prefs;
+    Application application;
     Input input;
     DebugKeys debugKeys{input, false};
     DebugDraw debugDraw;

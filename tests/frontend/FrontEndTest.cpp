@@ -67,7 +67,9 @@ constexpr const char* kMenuScene = R"({ "name": "text", "objects": [
     { "name": "Canvas", "children": [
         { "name": "Loading", "active": false, "components": [ { "type": "Image" } ] },
         { "name": "Start", "components": [ { "type": "Button",
-            "onClick": [ { "object": "Menu", "component": "MainManager", "op": "StartGame" } ] } ] } ] },
+            "onClick": [ { "object": "Menu", "component": "MainManager", "op": "StartGame" } ] } ] },
+        { "name": "Quit", "components": [ { "type": "Button",
+            "onClick": [ { "object": "Menu", "component": "MainManager", "op": "QuitGame" } ] } ] } ] },
     { "name": "Menu", "components": [ { "type": "MainManager", "loadingBar": { "ref": "Canvas/Loading" } } ] } ] })";
 
 TEST_F(FrontEndTest, MainMenuRemovesOnePlayerAtStartAndStartOpensTheLoadingPanel) {
@@ -77,6 +79,9 @@ TEST_F(FrontEndTest, MainMenuRemovesOnePlayerAtStartAndStartOpensTheLoadingPanel
     EXPECT_FALSE(Shown("Canvas/Loading"));
     ASSERT_TRUE(Click("Canvas/Start"));
     EXPECT_TRUE(Shown("Canvas/Loading"));
+    EXPECT_FALSE(application.quitRequested());
+    ASSERT_TRUE(Click("Canvas/Quit"));
+    EXPECT_TRUE(application.quitRequested());
 }
 
 TEST_F(FrontEndTest, MainMenuWithoutAPlayerRemovesNothing) {
