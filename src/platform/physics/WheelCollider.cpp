@@ -15,6 +15,11 @@ namespace {
 // Slip speeds are divided by at least this, so slips stay finite and calm at rest and at walking pace.
 constexpr float kMinSlipSpeed = 0.5f;  // metres per second
 constexpr int kSlipIterations = 20;    // most steps of the end-of-step slip search
+// A tyre slides when its contact moves sideways over the road: below the first speed the slip
+// angle it reports is none, above the second all of it. At a standstill the angle is a ratio of
+// two small noisy speeds (wheelspin against a wall, the scrub of full lock at walking pace).
+constexpr float kSlideSpeedNone = 0.3f;  // metres per second sideways
+constexpr float kSlideSpeedFull = 1.0f;
 
 struct TyreCoefficients {
     float forward = 0;   // force per unit load along the rolling direction, signed like the slip ratio
@@ -148,7 +153,7 @@ void WheelCollider::FixedStep(Physics& physics, float dt) {
     hit_.sidewaysDir = side;
     hit_.force = load;
     hit_.forwardSlip = tyre.slipRatio;
-    hit_.sidewaysSlip = angle;
+    hit_.sidewaysSlip = angle * Clamp01((std::fabs(latSpeed) - kSlideSpeedNone) / (kSlideSpeedFull - kSlideSpeedNone));
     hit_.collider = ground.collider;
     hit_.object = ground.object;
     spinAngle_ = Wrap360(spinAngle_ + spin_ * dt * kRad2Deg);

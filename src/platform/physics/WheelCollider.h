@@ -41,7 +41,8 @@ struct WheelHit {
     Vector3 sidewaysDir;    // to the wheel's right on the ground
     float force = 0;        // suspension load, newtons
     float forwardSlip = 0;  // slip ratio: (spin speed − ground speed) / ground speed; +spinning, −1 locked
-    float sidewaysSlip = 0; // slip angle, radians: atan(lateral / |longitudinal|); + sliding to the right
+    float sidewaysSlip = 0; // slip angle, radians: atan(lateral / |longitudinal|); + sliding to the right;
+                            // none while the contact moves sideways slower than 0.3 m/s, all from 1 m/s
     Collider* collider = nullptr;
     SceneObject* object = nullptr;
 };

@@ -112,7 +112,9 @@ TEST_F(WheelRig, SidewaysSlipIsTheSignedSlipAngle) {
         {10, 2, std::atan(2.0f / 10)},    // sliding right: positive
         {10, -2, std::atan(-2.0f / 10)},  // sliding left
         {-10, 2, std::atan(2.0f / 10)},   // reversing: the denominator is the speed's magnitude
-        {0, 0.2f, std::atan(0.2f / 0.5f)},  // walking pace: the denominator is held at its minimum
+        {0, 1.5f, std::atan(1.5f / 0.5f)},  // sideways from rest: the denominator is held at its minimum
+        {4, 0.65f, 0.5f * std::atan(0.65f / 4)},  // slow sideways: half of the angle reported
+        {0, 0.2f, 0},                      // a creep sideways is no slide
         {0, 0, 0},
     };
     Settle();
