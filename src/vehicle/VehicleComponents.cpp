@@ -14,7 +14,7 @@ namespace skid {
 void RegisterVehicleComponents(ComponentRegistry& registry) {
     registry.Register<VehicleController2017>("VehicleController2017")
         .Field("canControll", &VehicleController2017::canControll)
-        .Field("Wheel_Colliders", &VehicleController2017::Wheel_Colliders)
+        .Field("Wheel_Colliders", &VehicleController2017::Wheel_Colliders, Limit::AtLeast(4))
         .Field("Wheel_Transforms", &VehicleController2017::Wheel_Transforms)
         .Field("currentSpeed", &VehicleController2017::currentSpeed)
         .Field("enginePower", &VehicleController2017::enginePower)

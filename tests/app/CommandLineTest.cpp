@@ -1,32 +1,20 @@
 // The executable as a player or a CI script meets it: its exit codes, messages and report.
 
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <string>
 
+#include "app/RunSkidline.h"
+
 namespace {
 
 namespace fs = std::filesystem;
+using skid::testing::RunResult;
 
-struct RunResult {
-    int exitCode;
-    std::string output;  // stdout and stderr
-};
-
-RunResult Skidline(const std::string& args) {
-    std::string command = std::string(SKIDLINE_EXE) + " " + args + " 2>&1";
-    FILE* pipe = popen(command.c_str(), "r");
-    std::string out;
-    char buffer[4096];
-    while (std::size_t n = fread(buffer, 1, sizeof buffer, pipe)) out.append(buffer, n);
-    int status = pclose(pipe);
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, out};
-}
+RunResult Skidline(const std::string& args) { return skid::testing::RunSkidline(args); }
 
 struct CommandLine : ::testing::Test {
     fs::path dir = fs::temp_directory_path() / ("skidline-app-" + std::to_string(::getpid()));

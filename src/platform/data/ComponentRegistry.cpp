@@ -3,6 +3,7 @@
 #include <cxxabi.h>
 
 #include <cstdlib>
+#include <sstream>
 
 namespace skid {
 
@@ -13,6 +14,21 @@ std::string reflect::ComponentTypeName(const std::type_info& type) {
     std::free(name);
     std::size_t colons = out.rfind("::");
     return colons == std::string::npos ? out : out.substr(colons + 2);
+}
+
+bool Limit::Holds(double value) const {
+    return (lowestAllowed ? value >= lowest : value > lowest) && value <= highest;
+}
+
+std::string Limit::Say() const {
+    auto number = [](double v) {
+        std::ostringstream s;
+        s << v;
+        return s.str();
+    };
+    if (highest == std::numeric_limits<double>::infinity())
+        return (lowestAllowed ? "at least " : "above ") + number(lowest);
+    return number(lowest) + " to " + number(highest);
 }
 
 const FieldInfo* ComponentType::FindField(std::string_view field) const {

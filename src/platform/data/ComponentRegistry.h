@@ -3,12 +3,14 @@
 //
 //   registry.Register<DriftManager>("DriftManager")
 //       .Field("driftMode", &DriftManager::driftMode, {"Normal", "Power", "Delay", "DelayPower"})
-//       .Field("driftTime", &DriftManager::driftTime)
+//       .Field("driftTime", &DriftManager::driftTime, Limit::AtLeast(0))
 //       .Op("StartDrfit", &DriftManager::StartDrfit);
 
 #include <functional>
 #include <map>
+#include <limits>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -29,6 +31,20 @@ enum class FieldKind { Bool, Int, Float, Double, String, Enum, Vector2, Vector3,
 
 struct StructMember;
 
+// What a number field's value must keep to (for a list: how many entries it sets), checked on load.
+struct Limit {
+    double lowest = -std::numeric_limits<double>::infinity();
+    bool lowestAllowed = true;  // false: the value must be above `lowest`
+    double highest = std::numeric_limits<double>::infinity();
+
+    static Limit Above(double value) { return {value, false}; }
+    static Limit AtLeast(double value) { return {value, true}; }
+    static Limit Between(double lowest, double highest) { return {lowest, true, highest}; }
+
+    bool Holds(double value) const;
+    std::string Say() const;  // "above 0", "at least 4", "0 to 10000"
+};
+
 // How scene data is written into one field's memory.
 struct FieldType {
     FieldKind kind = FieldKind::Int;
@@ -42,6 +58,7 @@ struct FieldType {
     void (*resize)(void* list, std::size_t size) = nullptr;
     void* (*at)(void* list, std::size_t index) = nullptr;
     std::shared_ptr<const std::vector<StructMember>> members;  // Struct: each member may be left out
+    std::optional<Limit> limit;                 // Int, Float, Double, List
 };
 
 struct StructMember {
@@ -173,6 +190,16 @@ public:
         FieldType t;
         t.kind = FieldKind::Enum;
         t.enumNames = std::move(names);
+        Add(std::move(name), std::move(t), member);
+        return *this;
+    }
+    // A number, or a list whose count of set entries, that scene data must keep within `limit`.
+    template <class C, class M>
+    TypeBuilder& Field(std::string name, M C::*member, Limit limit) {
+        static_assert(std::is_base_of_v<C, T>);
+        static_assert(std::is_arithmetic_v<M> || reflect::IsVector<M>::value, "a limit bounds a number or a list");
+        FieldType t = reflect::TypeOf<M>();
+        t.limit = limit;
         Add(std::move(name), std::move(t), member);
         return *this;
     }

@@ -1,10 +1,11 @@
-#include <algorithm>
 #include "platform/data/SceneLoader.h"
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <limits>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <sstream>
 
 #include "platform/core/SceneObject.h"
@@ -44,11 +45,21 @@ std::string Shown(const json& v) {
     return s.size() > 60 ? s.substr(0, 57) + "..." : s;
 }
 
+// No scene needs more; bounding it at the door keeps every later walk of a value (building it,
+// copying it, printing it in a message) within the stack.
+constexpr int kMaxNesting = 128;
+// Templates that copy templates: a chain this long has gone wrong.
+constexpr std::size_t kMaxTemplateNesting = 16;
 
 json ParseFile(const std::string& label, std::string_view text) {
     try {
-        return json::parse(text.begin(), text.end());
-    } catch (const json::parse_error& e) {
+        return json::parse(text.begin(), text.end(), [&label](int depth, json::parse_event_t event, json&) {
+            const bool opens = event == json::parse_event_t::object_start || event == json::parse_event_t::array_start;
+            if (opens && depth >= kMaxNesting)
+                throw Refusal{Where{label}.Say("values nested more than " + std::to_string(kMaxNesting) + " deep")};
+            return true;
+        });
+    } catch (const json::exception& e) {  // syntax, and numbers beyond double range
         throw Refusal{Where{label}.Say(std::string("not valid JSON: ") + e.what())};
     }
 }
@@ -63,7 +74,33 @@ std::string ReadText(const std::filesystem::path& path, const std::string& label
 
 float Number(const json& v, const Where& at) {
     if (!v.is_number()) Refuse(at, "expected a number, got " + Shown(v));
-    return v.get<float>();
+    const auto d = v.get<double>();
+    if (std::fabs(d) > std::numeric_limits<float>::max()) Refuse(at, Shown(v) + " is beyond the range of a float");
+    return static_cast<float>(d);
+}
+
+// The whole number `v` when it lies in [lowest, highest] (highest >= 0), never wrapped into range.
+std::optional<long long> Whole(const json& v, long long lowest, long long highest) {
+    if (v.is_number_unsigned()) {
+        const auto u = v.get<unsigned long long>();
+        if (u > static_cast<unsigned long long>(highest)) return std::nullopt;
+        return static_cast<long long>(u);
+    }
+    if (!v.is_number_integer()) return std::nullopt;
+    const auto n = v.get<long long>();
+    if (n < lowest || n > highest) return std::nullopt;
+    return n;
+}
+
+std::optional<int> WholeInt(const json& v) {
+    auto n = Whole(v, std::numeric_limits<int>::min(), std::numeric_limits<int>::max());
+    if (!n) return std::nullopt;
+    return static_cast<int>(*n);
+}
+
+void CheckLimit(const FieldType& type, double value, const json& v, const Where& at) {
+    if (type.limit && !type.limit->Holds(value))
+        Refuse(at, Shown(v) + " is out of range (" + type.limit->Say() + ")");
 }
 
 template <std::size_t N>
@@ -119,7 +156,9 @@ private:
 
 class SceneBuilder {
 public:
-    SceneBuilder(SceneLoader& loader, std::string file) : loader_(loader), file_(std::move(file)) {}
+    // `chain`: the template files whose reading led here, this one last.
+    SceneBuilder(SceneLoader& loader, std::string file, std::vector<std::string> chain = {})
+        : loader_(loader), file_(std::move(file)), chain_(std::move(chain)) {}
 
     std::vector<std::unique_ptr<SceneObject>> BuildScene(const json& doc) {
         Where top{file_};
@@ -154,6 +193,7 @@ private:
 
     SceneLoader& loader_;
     std::string file_;
+    std::vector<std::string> chain_;
     std::vector<std::unique_ptr<SceneObject>> roots_;
     SceneObject* templateRoot_ = nullptr;
     std::vector<PendingRef> refs_;
@@ -163,7 +203,7 @@ private:
 std::shared_ptr<const ObjectTemplate> SceneBuilder::Template(const json& v, const Where& at) {
     if (!v.is_string()) Refuse(at, "expected a template file name, got " + Shown(v));
     std::string error;
-    auto t = loader_.LoadTemplate(v.get<std::string>(), error);
+    auto t = loader_.LoadTemplate(v.get<std::string>(), error, chain_);
     if (!t) Refuse(at, "template '" + v.get<std::string>() + "' refused: " + error);
     return t;
 }
@@ -210,8 +250,9 @@ void SceneBuilder::ApplyObjectKeys(SceneObject& o, const json& j, const Where& a
     }
     if (j.contains("layer")) {
         const json& l = j["layer"];
-        if (!l.is_number_integer() || l.get<int>() < 0 || l.get<int>() > 31) Refuse(at, "\"layer\" must be 0 to 31");
-        o.SetLayer(l.get<int>());
+        auto layer = Whole(l, 0, 31);
+        if (!layer) Refuse(at, "\"layer\" must be 0 to 31, got " + Shown(l));
+        o.SetLayer(static_cast<int>(*layer));
     }
     if (j.contains("active")) {
         if (!j["active"].is_boolean()) Refuse(at, "\"active\" must be true or false");
@@ -254,15 +295,21 @@ void SceneBuilder::SetField(const FieldType& type, void* address, const json& v,
             return;
         case FieldKind::Int: {
             if (!v.is_number_integer()) Refuse(at, "expected a whole number, got " + Shown(v));
-            auto n = v.get<long long>();
-            if (n < std::numeric_limits<int>::min() || n > std::numeric_limits<int>::max())
-                Refuse(at, "number out of the 32-bit range: " + Shown(v));
-            *static_cast<int*>(address) = static_cast<int>(n);
+            auto n = WholeInt(v);
+            if (!n) Refuse(at, "number out of the 32-bit range: " + Shown(v));
+            CheckLimit(type, *n, v, at);
+            *static_cast<int*>(address) = *n;
             return;
         }
-        case FieldKind::Float: *static_cast<float*>(address) = Number(v, at); return;
+        case FieldKind::Float: {
+            const float f = Number(v, at);
+            CheckLimit(type, f, v, at);
+            *static_cast<float*>(address) = f;
+            return;
+        }
         case FieldKind::Double:
             if (!v.is_number()) Refuse(at, "expected a number, got " + Shown(v));
+            CheckLimit(type, v.get<double>(), v, at);
             *static_cast<double*>(address) = v.get<double>();
             return;
         case FieldKind::String:
@@ -270,9 +317,14 @@ void SceneBuilder::SetField(const FieldType& type, void* address, const json& v,
             *static_cast<std::string*>(address) = v.get<std::string>();
             return;
         case FieldKind::Enum: {
-            // A whole number is taken as it is: designers may set values outside the names.
+            std::string names;
+            for (auto& n : type.enumNames) names += (names.empty() ? "" : ", ") + n;
+            // A value's number is taken too, but only one of the named values: code indexes by it.
             if (v.is_number_integer()) {
-                *static_cast<int*>(address) = v.get<int>();
+                auto n = Whole(v, 0, static_cast<long long>(type.enumNames.size()) - 1);
+                if (!n) Refuse(at, "value " + Shown(v) + " is not one of 0 to " +
+                                   std::to_string(type.enumNames.size() - 1) + " (" + names + ")");
+                *static_cast<int*>(address) = static_cast<int>(*n);
                 return;
             }
             if (!v.is_string()) Refuse(at, "expected one of the value names, got " + Shown(v));
@@ -281,8 +333,6 @@ void SceneBuilder::SetField(const FieldType& type, void* address, const json& v,
                     *static_cast<int*>(address) = static_cast<int>(i);
                     return;
                 }
-            std::string names;
-            for (auto& n : type.enumNames) names += (names.empty() ? "" : ", ") + n;
             Refuse(at, "unknown value " + Shown(v) + " (one of: " + names + ")");
         }
         case FieldKind::Vector2: {
@@ -320,6 +370,11 @@ void SceneBuilder::SetField(const FieldType& type, void* address, const json& v,
             return;
         case FieldKind::List:
             if (!v.is_array()) Refuse(at, "expected an array, got " + Shown(v));
+            if (type.limit) {
+                const auto set = std::count_if(v.begin(), v.end(), [](const json& e) { return !e.is_null(); });
+                if (!type.limit->Holds(static_cast<double>(set)))
+                    Refuse(at, "needs " + type.limit->Say() + " entries set, got " + std::to_string(set));
+            }
             type.resize(address, v.size());
             for (std::size_t i = 0; i < v.size(); ++i) {
                 Where item = at;
@@ -329,18 +384,18 @@ void SceneBuilder::SetField(const FieldType& type, void* address, const json& v,
             return;
         case FieldKind::Struct:
             if (!v.is_object()) Refuse(at, "expected an object of named members, got " + Shown(v));
-            for (const auto& [key, value] : v.items()) {
+            for (const auto& item : v.items()) {
+                const std::string& key = item.key();
                 Where member = at;
                 member.field += "." + key;
                 auto m = std::find_if(type.members->begin(), type.members->end(),
-                                      [&](const StructMember& s) { return s.name == key; });
+                                      [&key](const StructMember& s) { return s.name == key; });
                 if (m == type.members->end()) Refuse(member, "unknown member");
-                SetField(m->type, m->address(address), value, member);
+                SetField(m->type, m->address(address), item.value(), member);
             }
             return;
     }
 }
-
 
 void SceneBuilder::ResolveAll() {
     for (const PendingRef& r : refs_) ResolveRef(r);
@@ -399,13 +454,14 @@ void SceneBuilder::ResolveBinding(const PendingBinding& b) {
     OpArg fixed;
     if (j.contains("arg")) {
         const json& a = j["arg"];
-        bool fits = (op->arg == OpArgKind::Int && a.is_number_integer()) ||
-                    (op->arg == OpArgKind::Float && a.is_number()) || (op->arg == OpArgKind::Bool && a.is_boolean()) ||
-                    (op->arg == OpArgKind::String && a.is_string()) ||
+        bool fits = (op->arg == OpArgKind::Int && WholeInt(a)) ||
+                    (op->arg == OpArgKind::Float && a.is_number() &&
+                     std::fabs(a.get<double>()) <= std::numeric_limits<float>::max()) ||
+                    (op->arg == OpArgKind::Bool && a.is_boolean()) || (op->arg == OpArgKind::String && a.is_string()) ||
                     (op->arg == OpArgKind::Object && a.is_object() && a.contains("ref") && a["ref"].is_string());
         if (!fits) Refuse(at, "argument " + Shown(a) + " does not fit '" + typeName + "." + opName + "'");
-        if (op->arg == OpArgKind::Int) fixed = a.get<int>();
-        if (op->arg == OpArgKind::Float) fixed = a.get<float>();
+        if (op->arg == OpArgKind::Int) fixed = *WholeInt(a);
+        if (op->arg == OpArgKind::Float) fixed = static_cast<float>(a.get<double>());
         if (op->arg == OpArgKind::Bool) fixed = a.get<bool>();
         if (op->arg == OpArgKind::String) fixed = a.get<std::string>();
         if (op->arg == OpArgKind::Object) {
@@ -480,17 +536,30 @@ std::unique_ptr<PreparedScene> SceneLoader::PrepareText(std::string_view fileNam
 }
 
 std::shared_ptr<const ObjectTemplate> SceneLoader::LoadTemplate(const std::string& file, std::string& error) {
-    if (auto it = templates_.find(file); it != templates_.end()) return it->second;
+    return LoadTemplate(file, error, {});
+}
+
+std::shared_ptr<const ObjectTemplate> SceneLoader::LoadTemplate(const std::string& file, std::string& error,
+                                                               std::vector<std::string> chain) {
+    // One key for every spelling of a path ("./templates/a.json", "templates/x/../a.json").
+    const std::string key = (root_ / file).lexically_normal().string();
+    if (auto it = templates_.find(key); it != templates_.end()) return it->second;
     try {
+        if (std::find(chain.begin(), chain.end(), key) != chain.end())
+            throw Refusal{Where{file}.Say("the template includes itself")};
+        if (chain.size() >= kMaxTemplateNesting)
+            throw Refusal{Where{file}.Say("templates nested more than " + std::to_string(kMaxTemplateNesting) + " deep")};
         json doc = ParseFile(file, ReadText(root_ / file, file));
         if (!doc.is_object() || !doc.contains("object"))
             throw Refusal{Where{file}.Say("a template file needs an \"object\"")};
-        for (auto& [key, value] : doc.items())
-            if (key != "name" && key != "object") throw Refusal{Where{file}.Say("unknown key '" + key + "'")};
+        for (auto& [name, value] : doc.items())
+            if (name != "name" && name != "object") throw Refusal{Where{file}.Say("unknown key '" + name + "'")};
+        if (doc.contains("name") && !doc["name"].is_string()) throw Refusal{Where{file}.Say("\"name\" must be a string")};
         auto t = std::make_shared<FileTemplate>(*this, file, std::move(doc));
-        SceneBuilder check(*this, file);
+        chain.push_back(key);
+        SceneBuilder check(*this, file, std::move(chain));
         check.BuildTemplateRoot(t->Root());  // refuses a bad file now, not at its first copy
-        templates_[file] = t;
+        templates_[key] = t;
         return t;
     } catch (const Refusal& r) {
         error = r.message;
@@ -505,8 +574,8 @@ bool SceneLoader::ReadSceneList(const std::string& file, std::vector<SceneEntry>
         if (!doc.is_array()) Refuse(at, "expected an array of {\"index\", \"name\", \"file\"}");
         scenes.clear();
         for (const json& e : doc) {
-            if (!e.is_object() || !e.contains("index") || !e["index"].is_number_integer() || !e.contains("name") ||
-                !e["name"].is_string() || !e.contains("file") || !e["file"].is_string())
+            if (!e.is_object() || !e.contains("index") || !Whole(e["index"], 0, std::numeric_limits<int>::max()) ||
+                !e.contains("name") || !e["name"].is_string() || !e.contains("file") || !e["file"].is_string())
                 Refuse(at, "each scene needs an \"index\" number, a \"name\" and a \"file\": " + Shown(e));
             scenes.push_back({e["index"].get<int>(), e["name"].get<std::string>(), e["file"].get<std::string>()});
         }

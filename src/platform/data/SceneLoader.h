@@ -1,9 +1,10 @@
 #pragma once
 // Reads scene and template files into object trees, through the component registry.
 //
-// A file that does not parse, names an unknown component, field, operation or reference, or
-// gives a value of the wrong type is refused whole, with one message naming the file, the
-// object path, the component and the field.
+// A file that does not parse, names an unknown component, field, operation or reference, gives a
+// value of the wrong type or outside its field's range, nests deeper than the reader goes, or copies
+// a template that copies itself, is refused whole, with one message naming the file, the object
+// path, the component and the field.
 
 #include <filesystem>
 #include <map>
@@ -34,6 +35,9 @@ public:
 
 private:
     friend class SceneBuilder;
+    // `chain`: the template files being read that led to this one.
+    std::shared_ptr<const ObjectTemplate> LoadTemplate(const std::string& file, std::string& error,
+                                                       std::vector<std::string> chain);
     const ComponentRegistry& registry_;
     const AssetCatalog& assets_;
     std::filesystem::path root_;

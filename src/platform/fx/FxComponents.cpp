@@ -28,7 +28,7 @@ void RegisterFxComponents(ComponentRegistry& registry) {
         .Field("endColor", &ParticleSystem::endColor)
         .Field("drag", &ParticleSystem::drag)
         .Field("acceleration", &ParticleSystem::acceleration)
-        .Field("maxParticles", &ParticleSystem::maxParticles)
+        .Field("maxParticles", &ParticleSystem::maxParticles, Limit::Between(0, ParticleSystem::kMostParticles))
         .Op("Clear", &ParticleSystem::Clear);
 }
 

@@ -16,7 +16,7 @@ void ParticleSystem::Awake() {
     // Its own stream, seeded from the world's, so a seed replays the smoke too.
     if (auto* shared = world().TryService<Random>())
         random_.Seed(static_cast<std::uint64_t>(shared->Range(0, std::numeric_limits<int>::max())));
-    particles_.reserve(static_cast<std::size_t>(std::max(maxParticles, 0)));
+    particles_.reserve(static_cast<std::size_t>(std::clamp(maxParticles, 0, kMostParticles)));
 }
 
 void ParticleSystem::LateUpdate() {
@@ -60,12 +60,14 @@ void ParticleSystem::Emit(float dt) {
         return;
     }
     owed_ += std::max(rateOverTime, 0.0f) * dt;
+    const double due = std::floor(owed_);
+    owed_ = std::isfinite(owed_) ? owed_ - due : 0;
+    // Particles due beyond the room left are dropped, so a huge rate costs one full emitter a frame.
+    const auto most = static_cast<std::size_t>(std::clamp(maxParticles, 0, kMostParticles));
+    const std::size_t room = most > particles_.size() ? most - particles_.size() : 0;
+    const std::size_t count = due < static_cast<double>(room) ? static_cast<std::size_t>(due) : room;
     const Vector3 from = node().position();
-    while (owed_ >= 1) {
-        owed_ -= 1;
-        if (particles_.size() >= static_cast<std::size_t>(std::max(maxParticles, 0))) continue;
-        particles_.push_back({from, Direction() * startSpeed, 0, startLifetime});
-    }
+    for (std::size_t i = 0; i < count; ++i) particles_.push_back({from, Direction() * startSpeed, 0, startLifetime});
 }
 
 // Within `spreadAngle` of the object's up, evenly round it.

@@ -22,6 +22,8 @@ struct Particle {
 
 class ParticleSystem : public Component {
 public:
+    static constexpr int kMostParticles = 10000;  // the ceiling of maxParticles
+
     bool emissionEnabled = true;                    // sends out new particles while on
     float rateOverTime = 20;                        // particles per second of game time [Limit: >= 0]
     float startLifetime = 1.5f;                     // seconds [Limit: > 0]
@@ -33,7 +35,7 @@ public:
     Color endColor{0.9f, 0.9f, 0.9f, 0.0f};
     float drag = 1.0f;                              // share of speed lost per second [Limit: >= 0]
     Vector3 acceleration{0, 0.8f, 0};               // world units per second squared; smoke rises
-    int maxParticles = 200;                         // alive at once [Limit: >= 0]
+    int maxParticles = 200;                         // alive at once [Limit: 0 to kMostParticles]
 
     void Awake() override;
     void LateUpdate() override;

@@ -23,7 +23,7 @@ TypeBuilder<T> RegisterCollider(ComponentRegistry& registry, const char* name) {
 
 void RegisterPhysicsComponents(ComponentRegistry& registry) {
     registry.Register<RigidBody>("RigidBody")
-        .Field("mass", &RigidBody::mass)
+        .Field("mass", &RigidBody::mass, Limit::Above(0))
         .Field("drag", &RigidBody::drag)
         .Field("angularDrag", &RigidBody::angularDrag)
         .Field("useGravity", &RigidBody::useGravity)
@@ -49,8 +49,8 @@ void RegisterPhysicsComponents(ComponentRegistry& registry) {
                             .Add("damper", &JointSpring::damper)
                             .Add("targetPosition", &JointSpring::targetPosition);
     registry.Register<WheelCollider>("WheelCollider")
-        .Field("mass", &WheelCollider::mass)
-        .Field("radius", &WheelCollider::radius)
+        .Field("mass", &WheelCollider::mass, Limit::Above(0))
+        .Field("radius", &WheelCollider::radius, Limit::Above(0))
         .Field("wheelDampingRate", &WheelCollider::wheelDampingRate)
         .Field("suspensionDistance", &WheelCollider::suspensionDistance)
         .Field("forceAppPointDistance", &WheelCollider::forceAppPointDistance)

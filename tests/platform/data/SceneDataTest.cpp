@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+
 #include "platform/core/World.h"
 #include "platform/data/SceneLoader.h"
 
@@ -29,6 +32,8 @@ public:
     std::shared_ptr<const ObjectTemplate> spawn;
     UIEvent onPress;
     Band band;
+    float load = 1;                      // [Limit: > 0]
+    std::vector<Ref<SceneObject>> legs;  // at least 2 set
 
     int scale = -1;
     int picked = -1;
@@ -61,6 +66,8 @@ struct SceneDataTest : ::testing::Test {
             .Field("spawn", &Gauge::spawn)
             .Field("onPress", &Gauge::onPress)
             .Field("band", &Gauge::band, Members<Band>().Add("low", &Band::low).Add("high", &Band::high))
+            .Field("load", &Gauge::load, Limit::Above(0))
+            .Field("legs", &Gauge::legs, Limit::AtLeast(2))
             .Op("SetScale", &Gauge::SetScale)
             .Op("Pick", &Gauge::Pick)
             .Op("Press", &Gauge::Press)
@@ -142,13 +149,36 @@ TEST_F(SceneDataTest, TemplatesCopyAtAPoseWithTheirOwnReferences) {
     EXPECT_NEAR(b.Child(0)->node().position().y, 2, 1e-5);
 }
 
+std::string Repeat(const std::string& part, int times) {
+    std::string out;
+    for (int i = 0; i < times; ++i) out += part;
+    return out;
+}
+
+// `depth` objects, each the only child of the one above.
+std::string NestedObjects(int depth) {
+    return R"({ "objects": [ )" + Repeat(R"({ "name": "A", "children": [ )", depth - 1) + R"({ "name": "A" })" +
+           Repeat(" ] }", depth - 1) + " ] }";
+}
+
+// A field value of `depth` arrays, one inside the other.
+std::string NestedSteps(int depth) {
+    return R"({ "objects": [ { "name": "A", "components": [ { "type": "Gauge", "steps": )" + Repeat("[", depth) +
+           Repeat("]", depth) + " } ] } ] }";
+}
+
+std::string WithGauge(const std::string& fields) {
+    return R"({ "objects": [ { "name": "A", "components": [ { "type": "Gauge", )" + fields + " } ] } ] }";
+}
+
 // Every kind of fault refuses the whole file with one message that says where and what.
 TEST_F(SceneDataTest, FaultsRefuseTheWholeFileWithOneMessage) {
     struct Case {
-        const char* what;
-        const char* text;
-        const char* message;
+        std::string what;
+        std::string text;
+        std::string message;
     };
+    const std::string gauge = "scene file 'test.json': object 'A', component 'Gauge', ";
     const Case cases[] = {
         {"not JSON", R"({ "name": "t", "objects": [ )",
          "scene file 'test.json': not valid JSON: [json.exception.parse_error.101] parse error at line 1, column 29: "
@@ -187,12 +217,76 @@ TEST_F(SceneDataTest, FaultsRefuseTheWholeFileWithOneMessage) {
          "scene file 'test.json': object 'A', component 'Gauge', field 'band': expected an object of named members, got 3"},
         {"unknown object key", R"({ "objects": [ { "name": "A", "colour": 1 } ] })",
          "scene file 'test.json': object 'A': unknown key 'colour'"},
+        {"a number beyond double range", WithGauge(R"("weight": 1e400)"),
+         "scene file 'test.json': not valid JSON: [json.exception.out_of_range.406] number overflow parsing '1e400'"},
+        {"a template that includes itself", R"({ "objects": [ { "name": "A", "template": "templates/self.json" } ] })",
+         "scene file 'test.json': object 'A': template 'templates/self.json' refused: scene file 'templates/self.json': "
+         "object 'S/Again': template 'templates/self.json' refused: scene file 'templates/self.json': the template "
+         "includes itself"},
+        {"templates that include each other", R"({ "objects": [ { "name": "A", "template": "templates/loop_a.json" } ] })",
+         "scene file 'test.json': object 'A': template 'templates/loop_a.json' refused: scene file 'templates/loop_a.json': "
+         "object 'A/B': template 'templates/loop_b.json' refused: scene file 'templates/loop_b.json': object 'B/A': "
+         "template 'templates/loop_a.json' refused: scene file 'templates/loop_a.json': the template includes itself"},
+        {"a template that includes itself by another name", R"({ "objects": [ { "name": "A", "template": "templates/alias.json" } ] })",
+         "scene file 'test.json': object 'A': template 'templates/alias.json' refused: scene file 'templates/alias.json': "
+         "object 'Al/Again': template './templates/alias.json' refused: scene file './templates/alias.json': the template "
+         "includes itself"},
+        {"a template whose name is not a string", R"({ "objects": [ { "name": "A", "template": "templates/numbered.json" } ] })",
+         "scene file 'test.json': object 'A': template 'templates/numbered.json' refused: scene file "
+         "'templates/numbered.json': \"name\" must be a string"},
+        {"objects nested 30,000 deep", NestedObjects(30000), "scene file 'test.json': values nested more than 128 deep"},
+        {"a field value nested 100,000 deep", NestedSteps(100000), "scene file 'test.json': values nested more than 128 deep"},
+        {"a field value nested 129 deep", NestedSteps(129 - 5), "scene file 'test.json': values nested more than 128 deep"},
+        {"a field value nested 128 deep is read, and shown in its fault", NestedSteps(128 - 5),
+         gauge + "field 'steps[0]': expected a whole number, got " + Repeat("[", 57) + "..."},
+        {"a layer beyond 32 bits", R"({ "objects": [ { "name": "A", "layer": 4294967297 } ] })",
+         "scene file 'test.json': object 'A': \"layer\" must be 0 to 31, got 4294967297"},
+        {"a negative layer", R"({ "objects": [ { "name": "A", "layer": -1 } ] })",
+         "scene file 'test.json': object 'A': \"layer\" must be 0 to 31, got -1"},
+        {"a float beyond float range", WithGauge(R"("weight": 1e39)"), gauge + "field 'weight': 1e+39 is beyond the range of a float"},
+        {"a negative float beyond float range", WithGauge(R"("offset": [0, -3.5e38, 0])"),
+         gauge + "field 'offset': -3.5e+38 is beyond the range of a float"},
+        {"a whole number beyond 64 bits", WithGauge(R"("count": 18446744073709551615)"),
+         gauge + "field 'count': number out of the 32-bit range: 18446744073709551615"},
+        {"an enumeration's number past its names", WithGauge(R"("mode": 2)"),
+         gauge + "field 'mode': value 2 is not one of 0 to 1 (Calm, Wild)"},
+        {"an enumeration's negative number", WithGauge(R"("mode": -1)"),
+         gauge + "field 'mode': value -1 is not one of 0 to 1 (Calm, Wild)"},
+        {"an enumeration's number beyond 32 bits", WithGauge(R"("mode": 4294967296)"),
+         gauge + "field 'mode': value 4294967296 is not one of 0 to 1 (Calm, Wild)"},
+        {"a number at its limit", WithGauge(R"("load": 0)"), gauge + "field 'load': 0 is out of range (above 0)"},
+        {"a number below its limit", WithGauge(R"("load": -2.5)"), gauge + "field 'load': -2.5 is out of range (above 0)"},
+        {"a list with too few entries", WithGauge(R"("legs": [ { "ref": "A" } ])"),
+         gauge + "field 'legs': needs at least 2 entries set, got 1"},
+        {"a list with too few entries set", WithGauge(R"("legs": [ { "ref": "A" }, null ])"),
+         gauge + "field 'legs': needs at least 2 entries set, got 1"},
+        {"a binding's argument beyond 32 bits",
+         WithGauge(R"("onPress": [ { "object": "A", "component": "Gauge", "op": "SetScale", "arg": 4294967296 } ])"),
+         gauge + "field 'onPress': argument 4294967296 does not fit 'Gauge.SetScale'"},
     };
     world.CreateObject("Before");
     for (const Case& c : cases) {
         EXPECT_EQ(Load(c.text), c.message) << c.what;
         EXPECT_EQ(world.roots().size(), 1u) << c.what << ": nothing of a refused file is built";
     }
+}
+
+// An include path that names the same file another way is caught by the bound on depth.
+TEST_F(SceneDataTest, ATemplateChainDeeperThanSixteenIsRefused) {
+    const auto root = std::filesystem::temp_directory_path() / ("skidline-chain-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(root / "templates");
+    auto write = [&](int n, const std::string& next) {
+        std::ofstream(root / "templates" / ("t" + std::to_string(n) + ".json"))
+            << R"({ "object": { "name": "T", "children": [ { "name": "N", "template": ")" + next + R"(" } ] } })";
+    };
+    for (int n = 0; n < 20; ++n) write(n, "templates/t" + std::to_string(n + 1) + ".json");
+    std::ofstream(root / "templates" / "t20.json") << R"({ "object": { "name": "End" } })";
+    SceneLoader chained{registry, assets, root};
+    std::string error;
+    EXPECT_FALSE(chained.LoadTemplate("templates/t4.json", error));  // 17 files
+    EXPECT_NE(error.find("scene file 'templates/t20.json': templates nested more than 16 deep"), std::string::npos) << error;
+    EXPECT_TRUE(chained.LoadTemplate("templates/t5.json", error)) << error;  // 16
+    std::filesystem::remove_all(root);
 }
 
 TEST_F(SceneDataTest, SceneListIsRead) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 
 #include "platform/core/Random.h"
 #include "platform/core/World.h"
@@ -45,6 +46,21 @@ TEST_F(SmokeTest, NeverHoldsMoreThanItsMaximum) {
     smoke->rateOverTime = 600;
     Run(1.0);
     EXPECT_EQ(smoke->particles().size(), 10u);
+}
+
+// However high the rate, a frame sends out at most a full emitter: it never spins on particles it has no room for.
+TEST_F(SmokeTest, AHugeRateFillsTheEmitterAndTheFrameEnds) {
+    const float rates[] = {1e9f, 3e38f, std::numeric_limits<float>::infinity()};
+    for (float rate : rates) {
+        smoke->Clear();
+        smoke->rateOverTime = rate;
+        smoke->maxParticles = 50;
+        Run(0.1);
+        EXPECT_EQ(smoke->particles().size(), 50u) << rate;
+        smoke->rateOverTime = 0;
+        Run(3);  // past every lifetime: nothing more is owed
+        EXPECT_TRUE(smoke->particles().empty()) << rate;
+    }
 }
 
 TEST_F(SmokeTest, LeavesTheObjectWithinItsConeAndGrowsAndFades) {
