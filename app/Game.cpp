@@ -4,6 +4,8 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <optional>
+#include <string>
 #include <nlohmann/json.hpp>
 
 #include "GameComponents.h"
@@ -148,12 +150,18 @@ bool Game::Boot() {
 }
 
 int Game::Run() {
+    if (std::optional<std::string> refusal = StoredPreferences::RefusePath(options_.prefsFile)) {
+        Log::Error(*refusal);
+        return 2;
+    }
     if (!Boot()) {
         WriteReport();
         return 1;
     }
     const bool ran = windowed() ? RunWindowed()
                                 : RunHeadless(options_.frames.value_or(std::max(kDefaultHeadlessFrames, options_.screenshotFrame)));
+    // A phone pauses an application before it ends it; what components save then is in the report.
+    services_->world.SetApplicationPaused(true);
     services_->prefs->Flush();
     return WriteReport() && ran ? 0 : 1;
 }

@@ -23,11 +23,11 @@ constexpr float kProbeLength = 100;      // world units
 constexpr Color kYellow{1, 0.92156863f, 0.015686275f, 1};
 }  // namespace
 
-std::int32_t FloorToInt32(float value) {
-    float f = std::floor(value);
+std::int32_t FloorToInt32(double value) {
+    double f = std::floor(value);
     if (std::isnan(f)) return 0;
-    if (f >= 2147483648.0f) return std::numeric_limits<std::int32_t>::max();
-    if (f <= -2147483648.0f) return std::numeric_limits<std::int32_t>::min();
+    if (f >= 2147483648.0) return std::numeric_limits<std::int32_t>::max();
+    if (f <= -2147483648.0) return std::numeric_limits<std::int32_t>::min();
     return static_cast<std::int32_t>(f);
 }
 
@@ -49,7 +49,8 @@ std::string FormatGrouped(std::int32_t value) {
 void DriftManager::Start() {
     ReportMissingWiring();
     if (roadDetection) StartRoutine("RayscastUpdate", RayscastUpdate());
-    totalDriftScore = static_cast<float>(world().Service<StoredPreferences>().ReadInt(kTotalKey, 0));
+    totalDriftScore = world().Service<StoredPreferences>().ReadInt(kTotalKey, 0);
+    totalLoaded = true;
     if (healthSlider) healthSlider->SetMaxValue(maxHealth);
     StartRoutine("saveScore", saveScore());
 
@@ -71,6 +72,17 @@ void DriftManager::Update() {
     // Debug reset: erases every stored key; the total in memory is written back by the next save.
     const DebugKeys* keys = world().TryService<DebugKeys>();
     if (keys && keys->Down(Key::H)) world().Service<StoredPreferences>().RemoveAll();
+}
+
+void DriftManager::OnDisable() { StoreTotal(); }
+
+void DriftManager::OnApplicationPause(bool paused) {
+    if (paused) StoreTotal();
+}
+
+// The running drift is not banked here: leaving the scene drops it.
+void DriftManager::StoreTotal() {
+    if (totalLoaded) world().Service<StoredPreferences>().WriteInt(kTotalKey, FloorToInt32(totalDriftScore));
 }
 
 void DriftManager::StartDrfit() {
@@ -151,7 +163,7 @@ void DriftManager::BankingStep() {
         float f = driftFactor;
         driftScore = 0;
         saved = true;
-        float banked = s * f;
+        const float banked = s * f;
         totalDriftScore = totalDriftScore + banked;
         if (totalDriftScoreText) totalDriftScoreText->SetText(FormatGrouped(FloorToInt32(totalDriftScore)));
     }
@@ -245,7 +257,7 @@ Routine DriftManager::stopDriftNow() {
 Routine DriftManager::saveScore() {
     for (;;) {
         co_await WaitSeconds(kSavePeriod);
-        world().Service<StoredPreferences>().WriteInt(kTotalKey, FloorToInt32(totalDriftScore));
+        StoreTotal();
     }
 }
 

@@ -19,8 +19,8 @@ class Image;
 
 enum class DriftMode : int { Normal = 0, Power = 1, Delay = 2, DelayPower = 3 };
 
-// The stored form of a float total: its floor as a 32-bit integer, held at the ends of the range.
-std::int32_t FloorToInt32(float value);
+// The stored form of a total: its floor as a 32-bit integer, held at the ends of the range.
+std::int32_t FloorToInt32(double value);
 // "###,###,###,###": groups of three with commas, nothing at all for 0.
 std::string FormatGrouped(std::int32_t value);
 
@@ -37,7 +37,9 @@ public:
     // Select Drift Mode
     DriftMode driftMode = DriftMode::Normal;
     float driftScore = 0;       // points of the running drift
-    float totalDriftScore = 0;  // banked total; loaded from "TotalScores" at start
+    // Banked total; loaded from "TotalScores" at start. A double, so that every stored value
+    // comes back as it was; each bank is still formed in float.
+    double totalDriftScore = 0;
     // Informations
     Ref<Text> driftScoreText;
     Ref<Text> totalDriftScoreText;
@@ -71,6 +73,9 @@ public:
 
     void Start() override;
     void Update() override;
+    // Disabled, removed, or the application pauses or ends: the banked total is stored at once.
+    void OnDisable() override;
+    void OnApplicationPause(bool paused) override;
 
     void DriftNormal();
     void DriftPower();
@@ -99,6 +104,7 @@ private:
     void ResetStartUpGauge();
     void ShowFactor();
     void ReportMissingWiring() const;
+    void StoreTotal();
     static void SetShown(const Ref<SceneObject>& object, bool shown);
 
     bool canDrift = false;   // the start-up gauge emptied during the running drift
@@ -106,6 +112,7 @@ private:
     RoadHit hit;             // last hit of the road probe
     Color color = Color::Green();
     bool isOnRoad = false;
+    bool totalLoaded = false;  // until Start has read the stored total, there is nothing to store
 };
 
 }  // namespace skid

@@ -36,7 +36,7 @@ public:
     }
 };
 
-struct DriftFixture : ::testing::Test {
+struct DriftRig {
     StoredPreferences prefs;
     Input input;
     DebugKeys debugKeys{input, true};
@@ -94,6 +94,8 @@ struct DriftFixture : ::testing::Test {
         while (world.time().time + 1e-9 < seconds) Frames(1);
     }
 };
+
+struct DriftFixture : ::testing::Test, DriftRig {};
 
 // ------------------------------------------------------------------ formatting and the stored form
 
@@ -223,6 +225,62 @@ TEST_F(DriftFixture, TheTotalIsStoredEveryThreeSeconds) {
     drift->totalDriftScore = 250.5f;
     Until(6.0 + kStep);
     EXPECT_EQ(prefs.ReadInt("TotalScores"), 250);
+}
+
+// Banks one drift well before the first periodic save, then starts another that stays unbanked.
+struct StopCase {
+    const char* name;
+    std::function<void(DriftRig&)> stop;
+};
+
+TEST_F(DriftFixture, TheBankedTotalIsStoredAtOnceWhenTheKeeperStopsOrTheApplicationPauses) {
+    const StopCase cases[] = {
+        {"disabled", [](DriftRig& f) { f.drift->SetEnabled(false); }},
+        {"object hidden", [](DriftRig& f) { f.drift->object().SetActive(false); }},
+        {"removed at the end of the frame", [](DriftRig& f) { f.world.Destroy(f.drift->object()), f.Frames(1); }},
+        {"removed at once", [](DriftRig& f) { f.world.DestroyImmediate(f.drift->object()); }},
+        {"application paused", [](DriftRig& f) { f.world.SetApplicationPaused(true); }},
+    };
+    for (const StopCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        DriftRig f;
+        f.prefs.WriteInt("TotalScores", 1000);
+        f.Build(DriftMode::Normal);
+        f.Frames(1);
+        const double t0 = f.world.time().time;
+        f.wheel->slipAt = [t0](double t) { return t < t0 + 0.5 || t > t0 + 2.0; };
+        f.Until(t0 + 1.7);  // the first drift is banked, the first save is more than a second away
+        const double banked = f.drift->totalDriftScore;
+        ASSERT_GT(banked, 1000);
+        f.Until(t0 + 2.4);
+        ASSERT_GT(f.drift->driftScore, 0) << "a second drift runs, unbanked";
+        ASSERT_EQ(f.prefs.ReadInt("TotalScores"), 1000) << "no periodic save yet";
+        c.stop(f);
+        EXPECT_EQ(f.prefs.ReadInt("TotalScores"), FloorToInt32(banked));
+    }
+}
+
+TEST_F(DriftFixture, AKeeperStoppedBeforeItStartedLeavesTheStoredTotalAlone) {
+    prefs.WriteInt("TotalScores", 1000);
+    Build(DriftMode::Normal, false);
+    drift->SetEnabled(false);
+    world.SetApplicationPaused(true);
+    EXPECT_EQ(prefs.ReadInt("TotalScores"), 1000);
+}
+
+// Beyond 2^24 a float no longer holds every whole number; an idle run must store what it read.
+TEST_F(DriftFixture, LargeStoredTotalsComeBackExactly) {
+    for (std::int32_t stored : {16777217, 123456789, 2147483647}) {
+        SCOPED_TRACE(stored);
+        DriftRig f;
+        f.prefs.WriteInt("TotalScores", stored);
+        f.Build(DriftMode::Normal, false);
+        f.Until(3.0 + kStep);
+        EXPECT_EQ(f.prefs.ReadInt("TotalScores"), stored);
+        EXPECT_EQ(f.total->text, FormatGrouped(stored));
+        f.drift->SetEnabled(false);
+        EXPECT_EQ(f.prefs.ReadInt("TotalScores"), stored);
+    }
 }
 
 TEST_F(DriftFixture, TheDebugResetErasesEveryKeyAndTheNextSaveWritesTheTotalBack) {

@@ -106,6 +106,64 @@ bool HasExpectedShape(const std::vector<Column>& columns) {
            matches(columns[1], "value", "INTEGER", false);
 }
 
+// Text a log line can carry: printable ASCII as it is, every other byte as \xNN.
+std::string Printable(std::string_view bytes) {
+    std::string out;
+    for (unsigned char c : bytes) {
+        if (c >= 0x20 && c < 0x7f && c != '\\') {
+            out += static_cast<char>(c);
+            continue;
+        }
+        char escaped[8];
+        std::snprintf(escaped, sizeof escaped, "\\x%02x", c);
+        out += escaped;
+    }
+    return out;
+}
+
+// A stored value as SQL writes it: 5, 1.5, 'lots', x'00ff'; long blobs are cut short.
+std::string Describe(sqlite3_stmt* row, int column) {
+    constexpr int kBlobBytesShown = 16;
+    switch (sqlite3_column_type(row, column)) {
+        case SQLITE_INTEGER: return std::to_string(sqlite3_column_int64(row, column));
+        case SQLITE_FLOAT: {
+            char text[32];
+            std::snprintf(text, sizeof text, "%.17g", sqlite3_column_double(row, column));
+            return text;
+        }
+        case SQLITE_TEXT: return "'" + Printable(Text(row, column)) + "'";
+        case SQLITE_BLOB: {
+            const auto* bytes = static_cast<const unsigned char*>(sqlite3_column_blob(row, column));
+            const int size = sqlite3_column_bytes(row, column);
+            std::string out = "x'";
+            for (int i = 0; i < std::min(size, kBlobBytesShown); ++i) {
+                char hex[3];
+                std::snprintf(hex, sizeof hex, "%02x", bytes[i]);
+                out += hex;
+            }
+            out += "'";
+            if (size > kBlobBytesShown) out += "... (" + std::to_string(size) + " bytes)";
+            return out;
+        }
+        default: return "NULL";
+    }
+}
+
+// A path as the query-free part of an SQLite file URI.
+std::string UriPath(const fs::path& file) {
+    std::string out;
+    for (unsigned char c : fs::absolute(file).string()) {
+        if (std::isalnum(c) || c == '/' || c == '-' || c == '.' || c == '_' || c == '~') {
+            out += static_cast<char>(c);
+            continue;
+        }
+        char escaped[4];
+        std::snprintf(escaped, sizeof escaped, "%%%02X", c);
+        out += escaped;
+    }
+    return out;
+}
+
 bool Exists(const fs::path& path) {
     std::error_code ec;
     return fs::symlink_status(path, ec).type() != fs::file_type::not_found;
@@ -166,6 +224,23 @@ fs::path HomeFolder() {
 
 }  // namespace
 
+namespace {
+// The value of one row, or nothing (with the reason logged) when it is not a 32-bit integer.
+std::optional<std::int32_t> ReadValue(sqlite3_stmt* row, const fs::path& file) {
+    std::string problem;
+    if (sqlite3_column_type(row, 1) != SQLITE_INTEGER) {
+        problem = "its value " + Describe(row, 1) + " is not an integer";
+    } else if (sqlite3_int64 value = sqlite3_column_int64(row, 1);
+               value < std::numeric_limits<std::int32_t>::min() || value > std::numeric_limits<std::int32_t>::max()) {
+        problem = "its value " + std::to_string(value) + " is outside the 32-bit range";
+    } else {
+        return static_cast<std::int32_t>(value);
+    }
+    Log::Error("preferences: skipped key '" + Printable(Text(row, 0)) + "' in '" + file.string() + "': " + problem);
+    return std::nullopt;
+}
+}  // namespace
+
 struct StoredPreferences::Database {
     // Declared first so it closes after the statements are finalized.
     std::unique_ptr<sqlite3, CloseConnection> connection;
@@ -197,15 +272,139 @@ struct StoredPreferences::Database {
         }
         return true;
     }
+
+    // What saving needs: the journal, the table and the statements. SQLITE_OK when all are there.
+    int PrepareWriting(std::string& reason) {
+        sqlite3* raw = connection.get();
+        auto failed = [&](int code) {
+            reason = sqlite3_errmsg(raw);
+            return code;
+        };
+        if (sqlite3_db_readonly(raw, "main") == 1) {
+            reason = "the file or its folder is read-only";
+            return SQLITE_READONLY;
+        }
+        std::string mode;
+        int rc = ForEachRow(raw, "PRAGMA journal_mode=WAL", [&](sqlite3_stmt* row) { mode = Text(row, 0); });
+        if (rc != SQLITE_OK) return failed(rc);
+        if (mode != "wal") Log::Info("preferences: '" + std::string(sqlite3_db_filename(raw, "main")) +
+                                     "' stays in journal mode " + mode);
+        auto ignoreRows = [](sqlite3_stmt*) {};
+        if (rc = ForEachRow(raw, "PRAGMA synchronous=NORMAL", ignoreRows); rc != SQLITE_OK) return failed(rc);
+        if (rc = ForEachRow(raw, kCreateTable, ignoreRows); rc != SQLITE_OK) return failed(rc);
+        const std::pair<Statement*, const char*> statements[] = {
+            {&begin, "BEGIN IMMEDIATE"},
+            {&commit, "COMMIT"},
+            {&rollback, "ROLLBACK"},
+            {&upsert,
+             "INSERT INTO preferences(key, value) VALUES(?1, ?2) ON CONFLICT(key) DO UPDATE SET value = excluded.value"},
+            {&erase, "DELETE FROM preferences WHERE key = ?1"},
+            {&eraseAll, "DELETE FROM preferences"},
+        };
+        for (const auto& [statement, sql] : statements)
+            if (rc = Prepare(raw, sql, *statement); rc != SQLITE_OK) return failed(rc);
+        return SQLITE_OK;
+    }
+
+    static std::unique_ptr<Database> Connect(const fs::path& file, int& rc) {
+        auto db = std::make_unique<Database>();
+        sqlite3* raw = nullptr;
+        rc = sqlite3_open_v2(file.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
+                             nullptr);
+        db->connection.reset(raw);
+        if (raw != nullptr) sqlite3_busy_timeout(raw, kBusyTimeoutMs);
+        return db;
+    }
+
+    // Reads the database as it stands on disk, with no -shm or -wal, and never writes.
+    static std::unique_ptr<Database> ConnectFrozen(const fs::path& file, int& rc) {
+        auto db = std::make_unique<Database>();
+        sqlite3* raw = nullptr;
+        const std::string uri = "file:" + UriPath(file) + "?immutable=1";
+        rc = sqlite3_open_v2(uri.c_str(), &raw, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX, nullptr);
+        db->connection.reset(raw);
+        return db;
+    }
+
+    OpenOutcome Failure(int code, std::string& reason) const {
+        sqlite3* raw = connection.get();
+        reason = raw != nullptr ? sqlite3_errmsg(raw) : sqlite3_errstr(code);
+        return IsTransient(code) ? OpenOutcome::Unavailable : OpenOutcome::Unreadable;
+    }
+
+    // Checks the file and reads every row into `slots`; the code of a failing step in `rc`.
+    OpenOutcome Load(const fs::path& file, SlotMap& slots, bool& skipped, std::string& reason, int& rc) {
+        sqlite3* raw = connection.get();
+        // Until the file is known to be good, closing must neither checkpoint into it nor delete its -wal.
+        sqlite3_db_config(raw, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+        std::string check;
+        rc = ForEachRow(raw, "PRAGMA quick_check(1)", [&](sqlite3_stmt* row) { check = Text(row, 0); });
+        if (rc != SQLITE_OK) return Failure(rc, reason);
+        if (check != "ok") {
+            // Its report spans lines; the log wants one.
+            std::replace(check.begin(), check.end(), '\n', ' ');
+            reason = "quick_check: " + check;
+            return OpenOutcome::Unreadable;
+        }
+        std::vector<Column> columns;
+        rc = ForEachRow(raw, "PRAGMA table_info(preferences)", [&](sqlite3_stmt* row) {
+            columns.push_back(
+                {Text(row, 1), Text(row, 2), sqlite3_column_int(row, 3) != 0, sqlite3_column_int(row, 5) != 0});
+        });
+        if (rc != SQLITE_OK) return Failure(rc, reason);
+        if (!columns.empty() && !HasExpectedShape(columns)) {
+            reason = "its preferences table has the wrong columns";
+            return OpenOutcome::Unreadable;
+        }
+        SlotMap loaded;
+        bool anySkipped = false;
+        if (!columns.empty()) {
+            rc = ForEachRow(raw, "SELECT key, value FROM preferences", [&](sqlite3_stmt* row) {
+                if (std::optional<std::int32_t> value = ReadValue(row, file))
+                    loaded.emplace(Text(row, 0), Slot{*value, true, false});
+                else
+                    anySkipped = true;
+            });
+            if (rc != SQLITE_OK) return Failure(rc, reason);
+        }
+        slots = std::move(loaded);
+        skipped = anySkipped;
+        return OpenOutcome::Opened;
+    }
+
+    // A copy of the whole database, written to `target`, which must not exist yet.
+    bool CopyTo(const fs::path& target, std::string& reason) {
+        sqlite3_stmt* raw = nullptr;
+        int rc = sqlite3_prepare_v2(connection.get(), "VACUUM INTO ?1", -1, &raw, nullptr);
+        Statement statement(raw);
+        if (rc == SQLITE_OK) {
+            const std::string path = target.string();
+            sqlite3_bind_text64(raw, 1, path.data(), path.size(), SQLITE_TRANSIENT, SQLITE_UTF8);
+            rc = sqlite3_step(raw);
+        }
+        if (rc == SQLITE_DONE) return true;
+        reason = sqlite3_errmsg(connection.get());
+        return false;
+    }
 };
+
 
 StoredPreferences::StoredPreferences() = default;
 
 StoredPreferences::StoredPreferences(fs::path file) : file_(std::move(file)) {
     const std::string name = file_.string();
+    if (std::optional<std::string> refusal = RefusePath(file_)) {
+        Log::Error(*refusal + "; running with memory-only preferences");
+        return;
+    }
     std::string reason;
     OpenOutcome outcome = TryOpen(reason);
     if (outcome == OpenOutcome::Opened) return;
+    if (outcome == OpenOutcome::WritesRefused) {
+        Log::Error("preferences: '" + name + "' refuses writes (" + reason +
+                   "); its values are read, and every save tries again");
+        return;
+    }
     if (outcome == OpenOutcome::Unavailable) {
         Log::Error("preferences: cannot use '" + name + "' now (" + reason +
                    "); left it in place and running with memory-only preferences");
@@ -229,90 +428,72 @@ StoredPreferences::StoredPreferences(fs::path file) : file_(std::move(file)) {
 }
 
 StoredPreferences::~StoredPreferences() {
-    if (db_) Flush();
+    if (db_ || writesRefused_) Flush();
+}
+
+std::optional<std::string> StoredPreferences::RefusePath(const fs::path& file) {
+    std::error_code ec;
+    const fs::file_status status = fs::status(file, ec);
+    if (status.type() == fs::file_type::not_found || status.type() == fs::file_type::regular) return std::nullopt;
+    const char* what = status.type() == fs::file_type::directory ? "a folder" : "not a regular file";
+    return "preferences: '" + file.string() + "' is " + what +
+           ", not a preferences database; give the path of a file (it is created if missing)";
 }
 
 StoredPreferences::OpenOutcome StoredPreferences::TryOpen(std::string& reason) {
-    auto db = std::make_unique<Database>();
-    sqlite3* raw = nullptr;
-    int rc = sqlite3_open_v2(file_.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
-                             nullptr);
-    db->connection.reset(raw);
-    auto failed = [&](int code) {
-        reason = raw != nullptr ? sqlite3_errmsg(raw) : sqlite3_errstr(code);
-        return IsTransient(code) ? OpenOutcome::Unavailable : OpenOutcome::Unreadable;
-    };
-    if (rc != SQLITE_OK) return failed(rc);
-    // Until the file is known to be good, closing must neither checkpoint into it nor delete its -wal.
-    sqlite3_db_config(raw, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
-    sqlite3_busy_timeout(raw, kBusyTimeoutMs);
-
-    std::string check;
-    rc = ForEachRow(raw, "PRAGMA quick_check(1)", [&](sqlite3_stmt* row) { check = Text(row, 0); });
-    if (rc != SQLITE_OK) return failed(rc);
-    if (check != "ok") {
-        // Its report spans lines; the log wants one.
-        std::replace(check.begin(), check.end(), '\n', ' ');
-        reason = "quick_check: " + check;
-        return OpenOutcome::Unreadable;
-    }
-
-    std::vector<Column> columns;
-    rc = ForEachRow(raw, "PRAGMA table_info(preferences)", [&](sqlite3_stmt* row) {
-        columns.push_back({Text(row, 1), Text(row, 2), sqlite3_column_int(row, 3) != 0, sqlite3_column_int(row, 5) != 0});
-    });
-    if (rc != SQLITE_OK) return failed(rc);
-    if (!columns.empty() && !HasExpectedShape(columns)) {
-        reason = "its preferences table has the wrong columns";
-        return OpenOutcome::Unreadable;
-    }
-
-    std::string mode;
-    rc = ForEachRow(raw, "PRAGMA journal_mode=WAL", [&](sqlite3_stmt* row) { mode = Text(row, 0); });
-    if (rc != SQLITE_OK) return failed(rc);
-    if (mode != "wal") Log::Info("preferences: '" + file_.string() + "' stays in journal mode " + mode);
-    auto ignoreRows = [](sqlite3_stmt*) {};
-    if (rc = ForEachRow(raw, "PRAGMA synchronous=NORMAL", ignoreRows); rc != SQLITE_OK) return failed(rc);
-    if (rc = ForEachRow(raw, kCreateTable, ignoreRows); rc != SQLITE_OK) return failed(rc);
-
-    const std::pair<Statement*, const char*> statements[] = {
-        {&db->begin, "BEGIN IMMEDIATE"},
-        {&db->commit, "COMMIT"},
-        {&db->rollback, "ROLLBACK"},
-        {&db->upsert,
-         "INSERT INTO preferences(key, value) VALUES(?1, ?2) ON CONFLICT(key) DO UPDATE SET value = excluded.value"},
-        {&db->erase, "DELETE FROM preferences WHERE key = ?1"},
-        {&db->eraseAll, "DELETE FROM preferences"},
-    };
-    for (const auto& [statement, sql] : statements)
-        if (rc = Prepare(raw, sql, *statement); rc != SQLITE_OK) return failed(rc);
-
-    SlotMap loaded;
-    bool skipped = false;
-    rc = ForEachRow(raw, "SELECT key, value FROM preferences", [&](sqlite3_stmt* row) {
-        std::string key = Text(row, 0);
-        std::string problem;
-        if (sqlite3_column_type(row, 1) != SQLITE_INTEGER) {
-            problem = "its value '" + Text(row, 1) + "' is not an integer";
-        } else if (sqlite3_int64 value = sqlite3_column_int64(row, 1);
-                   value < std::numeric_limits<std::int32_t>::min() || value > std::numeric_limits<std::int32_t>::max()) {
-            problem = "its value " + std::to_string(value) + " is outside the 32-bit range";
-        } else {
-            loaded.emplace(std::move(key), Slot{static_cast<std::int32_t>(value), true, false});
-            return;
+    int rc = SQLITE_OK;
+    std::unique_ptr<Database> db = Database::Connect(file_, rc);
+    OpenOutcome outcome = rc == SQLITE_OK ? db->Load(file_, slots_, hasSkippedRows_, reason, rc)
+                                          : db->Failure(rc, reason);
+    // A WAL file in a folder it cannot write can only be read as it stands, when it has no
+    // -wal that such a reading would miss.
+    if (outcome != OpenOutcome::Opened && (rc & 0xff) == SQLITE_READONLY && !Exists(file_.string() + "-wal")) {
+        std::unique_ptr<Database> frozen = Database::ConnectFrozen(file_, rc);
+        if (rc == SQLITE_OK && frozen->Load(file_, slots_, hasSkippedRows_, reason, rc) == OpenOutcome::Opened) {
+            reason = "the file or its folder is read-only";
+            writesRefused_ = true;
+            return OpenOutcome::WritesRefused;
         }
-        Log::Error("preferences: skipped key '" + key + "' in '" + file_.string() + "': " + problem);
-        skipped = true;
-    });
-    if (rc != SQLITE_OK) return failed(rc);
-    sqlite3_db_config(raw, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
-
-    slots_ = std::move(loaded);
-    hasSkippedRows_ = skipped;
+    }
+    if (outcome != OpenOutcome::Opened) return outcome;
     dirtyCount_ = 0;
     removedAll_ = false;
+    if (db->PrepareWriting(reason) != SQLITE_OK) {
+        writesRefused_ = true;
+        return OpenOutcome::WritesRefused;
+    }
+    sqlite3_db_config(db->connection.get(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
     db_ = std::move(db);
     return OpenOutcome::Opened;
+}
+
+// A file that refused writes when it was opened is opened again for each save until it takes one.
+bool StoredPreferences::ReopenForWriting(std::string& reason) {
+    int rc = SQLITE_OK;
+    std::unique_ptr<Database> db = Database::Connect(file_, rc);
+    if (rc != SQLITE_OK) {
+        reason = db->connection ? sqlite3_errmsg(db->connection.get()) : sqlite3_errstr(rc);
+        return false;
+    }
+    if (db->PrepareWriting(reason) != SQLITE_OK) return false;
+    db_ = std::move(db);
+    writesRefused_ = false;
+    return true;
+}
+
+// Rows the load skipped would be lost to the first save over them, so the file is copied first.
+bool StoredPreferences::KeepSkippedRows(std::string& reason) {
+    if (!hasSkippedRows_ || skippedRowsKept_) return true;
+    const std::string base = file_.string() + ".skipped-" + Timestamp();
+    for (int attempt = 0;; ++attempt) {
+        const fs::path target = attempt == 0 ? base : base + "-" + std::to_string(attempt);
+        if (Exists(target)) continue;
+        if (!db_->CopyTo(target, reason)) return false;
+        Log::Info("preferences: kept a copy of '" + file_.string() + "' as '" + target.string() +
+                  "' before saving over the rows it skipped");
+        skippedRowsKept_ = true;
+        return true;
+    }
 }
 
 std::int32_t StoredPreferences::ReadInt(std::string_view key, std::int32_t fallback) const {
@@ -365,13 +546,17 @@ std::vector<std::pair<std::string, std::int32_t>> StoredPreferences::Entries() c
 
 bool StoredPreferences::Flush() {
     if (!HasPendingChanges()) return true;
-    if (db_) {
-        std::string reason;
-        if (!db_->Commit(removedAll_, slots_, reason)) {
-            Log::Error("preferences: could not save '" + file_.string() + "' (" + reason + "); the changes stay pending");
-            return false;
-        }
+    std::string reason;
+    if ((writesRefused_ && !ReopenForWriting(reason)) || (db_ && !KeepSkippedRows(reason)) ||
+        (db_ && !db_->Commit(removedAll_, slots_, reason))) {
+        // A failure that repeats the last one says nothing new.
+        if (reason != lastSaveError_)
+            Log::Error("preferences: could not save '" + file_.string() + "' (" + reason +
+                       "); the changes stay pending and the next save tries again");
+        lastSaveError_ = reason;
+        return false;
     }
+    lastSaveError_.clear();
     ForgetPending();
     return true;
 }
@@ -385,6 +570,11 @@ void StoredPreferences::FlushIfDue(double realSeconds) {
     flushedByClock_ = true;
     lastClockFlush_ = realSeconds;
     Flush();
+}
+
+StoredPreferences::Storage StoredPreferences::storage() const {
+    if (db_) return Storage::File;
+    return writesRefused_ ? Storage::FileRefusingWrites : Storage::Memory;
 }
 
 bool StoredPreferences::HasPendingChanges() const { return removedAll_ || dirtyCount_ > 0; }

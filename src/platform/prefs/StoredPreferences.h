@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -20,7 +21,9 @@ class StoredPreferences {
 public:
     // Memory only: changes are tracked as in a stored one, and Flush just forgets them.
     StoredPreferences();
-    // Opens or creates the database; an unreadable one is moved aside, never lost.
+    // Opens or creates the database; an unreadable one is moved aside, never lost. A file that
+    // refuses writes is still read, and each save tries it again. A path that RefusePath turns
+    // down is left alone and the store runs in memory.
     explicit StoredPreferences(std::filesystem::path file);
     ~StoredPreferences();
     StoredPreferences(const StoredPreferences&) = delete;
@@ -39,7 +42,13 @@ public:
     void FlushIfDue(double realSeconds);
     bool HasPendingChanges() const;
 
+    enum class Storage { File, FileRefusingWrites, Memory };
+    Storage storage() const;
+
     const std::filesystem::path& File() const;
+    // Why `file` cannot serve as the database (a folder, a device...), or nothing when it can:
+    // such a path is never opened, written or moved aside.
+    [[nodiscard]] static std::optional<std::string> RefusePath(const std::filesystem::path& file);
     // $XDG_DATA_HOME/skidline/preferences.sqlite3, else under $HOME/.local/share; creates the folder.
     static std::filesystem::path DefaultFile();
 
@@ -56,9 +65,11 @@ private:
     };
     using SlotMap = std::unordered_map<std::string, Slot, KeyHash, std::equal_to<>>;
     struct Database;
-    enum class OpenOutcome { Opened, Unavailable, Unreadable };
+    enum class OpenOutcome { Opened, WritesRefused, Unavailable, Unreadable };
 
     OpenOutcome TryOpen(std::string& reason);
+    bool ReopenForWriting(std::string& reason);
+    bool KeepSkippedRows(std::string& reason);
     void MarkDirty(Slot& slot);
     void ForgetPending();
 
@@ -68,6 +79,9 @@ private:
     bool removedAll_ = false;
     // Rows the load skipped are only in the file, so RemoveAll must still reach them.
     bool hasSkippedRows_ = false;
+    bool skippedRowsKept_ = false;  // a copy of the file as it was loaded exists
+    bool writesRefused_ = false;    // the file was read but takes no writes yet
+    std::string lastSaveError_;
     bool flushedByClock_ = false;
     double lastClockFlush_ = 0.0;
     std::unique_ptr<Database> db_;

@@ -7,6 +7,7 @@
 #include <sqlite3.h>
 
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -15,6 +16,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
+#include <cctype>
 #include <functional>
 #include <iterator>
 #include <limits>
@@ -510,6 +512,177 @@ TEST_F(StoredPreferencesTest, KilledWriterLeavesTheLastCommitReadable) {
     EXPECT_THAT(capture.Lines(), IsEmpty());
     EXPECT_GT(prefs.ReadInt("a"), 0);
     EXPECT_EQ(prefs.ReadInt("a"), prefs.ReadInt("b", -1));
+}
+
+TEST_F(StoredPreferencesTest, APathThatIsNotARegularFileIsRefusedAndNeverMoved) {
+    const fs::path folder = dir_ / "folder";
+    fs::create_directories(folder / "inside");
+    WriteBytes(folder / "inside" / "keep", "mine");
+    const fs::path fifo = dir_ / "fifo";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    const fs::path regular = dir_ / "regular.sqlite3";
+    StoredPreferences(regular).WriteInt("k", 1);
+    const fs::path link = dir_ / "link.sqlite3";
+    fs::create_symlink(regular, link);
+    struct Case {
+        fs::path path;
+        bool refused;
+        const char* says;
+    };
+    const Case cases[] = {
+        {folder, true, "is a folder"},
+        {fifo, true, "is not a regular file"},
+        {"/dev/null", true, "is not a regular file"},
+        {dir_ / "missing.sqlite3", false, ""},
+        {regular, false, ""},
+        {link, false, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path.string());
+        const std::optional<std::string> refusal = StoredPreferences::RefusePath(c.path);
+        ASSERT_EQ(refusal.has_value(), c.refused);
+        if (!c.refused) continue;
+        EXPECT_THAT(*refusal, HasSubstr("'" + c.path.string() + "' " + c.says));
+        LogCapture capture;
+        {
+            StoredPreferences prefs(c.path);
+            EXPECT_EQ(prefs.storage(), StoredPreferences::Storage::Memory);
+            prefs.WriteInt("k", 2);
+            EXPECT_TRUE(prefs.Flush());
+        }
+        ASSERT_EQ(Errors(capture).size(), 1u);
+        EXPECT_THAT(Errors(capture)[0].text, HasSubstr(*refusal));
+    }
+    EXPECT_EQ(ReadBytes(folder / "inside" / "keep"), "mine");
+    EXPECT_TRUE(fs::is_fifo(fifo));
+    for (const auto& entry : fs::directory_iterator(dir_))
+        EXPECT_EQ(entry.path().filename().string().find(".corrupt-"), std::string::npos) << entry.path();
+}
+
+int FailedParts() {
+    const ::testing::TestResult& result = *::testing::UnitTest::GetInstance()->current_test_info()->result();
+    int failed = 0;
+    for (int i = 0; i < result.total_part_count(); ++i) failed += result.GetTestPartResult(i).failed();
+    return failed;
+}
+
+// Runs `body` as a user who owns `dir` but nothing else, so that its permission bits bind
+// even when the tests run as root.
+void AsOwnerOf(const fs::path& dir, const std::function<void()>& body) {
+    if (geteuid() != 0) return body();
+    constexpr uid_t kNobody = 65534;
+    for (const auto& entry : fs::recursive_directory_iterator(dir)) ASSERT_EQ(lchown(entry.path().c_str(), kNobody, kNobody), 0);
+    ASSERT_EQ(chown(dir.c_str(), kNobody, kNobody), 0);
+    std::fflush(nullptr);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        const int failuresBefore = FailedParts();
+        if (setgid(kNobody) != 0 || setuid(kNobody) != 0) _exit(3);
+        body();
+        std::fflush(nullptr);
+        _exit(FailedParts() == failuresBefore ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the unprivileged part failed: " << status;
+}
+
+TEST_F(StoredPreferencesTest, AReadOnlyDatabaseIsReadAndEverySaveTriesAgain) {
+    struct Case {
+        std::string name;
+        mode_t fileMode;
+        mode_t folderMode;
+    };
+    const Case cases[] = {
+        {"read-only file", 0444, 0755},
+        {"read-only folder", 0644, 0555},
+        {"both", 0444, 0555},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path file = CaseFile(c.name);
+        {
+            StoredPreferences earlier(file);
+            earlier.WriteInt("TotalScores", 34652);
+            earlier.WriteInt("car", 2);
+        }
+        AsOwnerOf(file.parent_path(), [&] {
+            ASSERT_EQ(chmod(file.c_str(), c.fileMode), 0);
+            ASSERT_EQ(chmod(file.parent_path().c_str(), c.folderMode), 0);
+            LogCapture capture;
+            StoredPreferences prefs(file);
+            EXPECT_THAT(prefs.Entries(), ElementsAre(Pair("TotalScores", 34652), Pair("car", 2)));
+            EXPECT_EQ(prefs.storage(), StoredPreferences::Storage::FileRefusingWrites);
+            ASSERT_EQ(Errors(capture).size(), 1u);
+            EXPECT_THAT(Errors(capture)[0].text, HasSubstr("refuses writes"));
+
+            prefs.WriteInt("TotalScores", 40000);
+            EXPECT_FALSE(prefs.Flush());
+            EXPECT_FALSE(prefs.Flush());
+            EXPECT_TRUE(prefs.HasPendingChanges());
+            ASSERT_EQ(Errors(capture).size(), 2u) << "one line for the refusal, one for the first failed save";
+            EXPECT_THAT(Errors(capture)[1].text, HasSubstr("could not save"));
+
+            // The player makes the file writable again; SQLite gave its -shm the file's mode.
+            ASSERT_EQ(chmod(file.parent_path().c_str(), 0755), 0);
+            for (const std::string suffix : {"", "-shm", "-wal"})
+                if (fs::exists(file.string() + suffix)) {
+                    ASSERT_EQ(chmod((file.string() + suffix).c_str(), 0644), 0);
+                }
+            EXPECT_TRUE(prefs.Flush());
+            EXPECT_EQ(prefs.storage(), StoredPreferences::Storage::File);
+            EXPECT_EQ(StoredPreferences(file).ReadInt("TotalScores"), 40000);
+        });
+        EXPECT_THAT(MovedAside(file.parent_path()), IsEmpty());
+    }
+}
+
+TEST_F(StoredPreferencesTest, RowsThatAreNotIntegersAreLoggedPrintablyAndKeptInACopyBeforeTheFirstSave) {
+    struct Case {
+        std::string name;
+        const char* value;  // SQL
+        const char* logged;
+    };
+    const Case cases[] = {
+        {"word", "'lots'", "its value 'lots' is not an integer"},
+        {"fraction", "1.5", "its value 1.5 is not an integer"},
+        {"blob", "x'00ff1b5b324a'", "its value x'00ff1b5b324a' is not an integer"},
+        {"text with controls", "'a' || char(10) || char(27) || 'b'", "its value 'a\\x0a\\x1bb' is not an integer"},
+        {"long blob", "randomblob(40)", "... (40 bytes)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path file = CaseFile(c.name);
+        RunSql(file, ("CREATE TABLE preferences(key TEXT PRIMARY KEY NOT NULL, value INTEGER NOT NULL);"
+                      "INSERT INTO preferences VALUES('car', 2), ('TotalScores', " + std::string(c.value) + ")").c_str());
+        LogCapture capture;
+        StoredPreferences prefs(file);
+        EXPECT_THAT(prefs.Entries(), ElementsAre(Pair("car", 2)));
+        ASSERT_EQ(Errors(capture).size(), 1u);
+        const std::string line = Errors(capture)[0].text;
+        EXPECT_THAT(line, HasSubstr("skipped key 'TotalScores'"));
+        EXPECT_THAT(line, HasSubstr(c.logged));
+        EXPECT_TRUE(std::all_of(line.begin(), line.end(), [](unsigned char ch) { return std::isprint(ch); })) << line;
+
+        prefs.WriteInt("TotalScores", 5);
+        ASSERT_TRUE(prefs.Flush());
+        prefs.WriteInt("TotalScores", 6);
+        ASSERT_TRUE(prefs.Flush());
+        std::vector<fs::path> copies;
+        for (const auto& entry : fs::directory_iterator(file.parent_path()))
+            if (entry.path().filename().string().find(".skipped-") != std::string::npos) copies.push_back(entry.path());
+        ASSERT_EQ(copies.size(), 1u) << "one copy, made before the first save";
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open_v2(copies[0].c_str(), &db, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+        sqlite3_stmt* query = nullptr;
+        sqlite3_prepare_v2(db, ("SELECT value IS " + std::string(c.value) + " OR typeof(value) = 'blob' FROM preferences WHERE key = 'TotalScores'").c_str(), -1, &query, nullptr);
+        ASSERT_EQ(sqlite3_step(query), SQLITE_ROW);
+        EXPECT_EQ(sqlite3_column_int(query, 0), 1) << "the copy holds the skipped value";
+        sqlite3_finalize(query);
+        sqlite3_close(db);
+        EXPECT_EQ(StoredPreferences(file).ReadInt("TotalScores"), 6);
+    }
 }
 
 TEST_F(StoredPreferencesTest, DefaultFileFollowsXdgDataHomeThenHome) {
