@@ -20,6 +20,8 @@ namespace skid {
 class Input {
 public:
     static constexpr int kMouseButtonCount = 5;  // 0 left, 1 right, 2 middle, 3 and 4 side buttons
+    // Every axis the game reads.
+    static constexpr std::array<std::string_view, 4> kAxisNames{"Horizontal", "Vertical", "Mouse X", "Mouse Y"};
 
     // --- reading
     // 0 for an axis nobody has set; looking up never allocates.

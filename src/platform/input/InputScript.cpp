@@ -1,5 +1,6 @@
 #include "platform/input/InputScript.h"
 
+#include <algorithm>
 #include <cassert>
 #include <cmath>
 #include <fstream>
@@ -18,6 +19,9 @@ using json = nlohmann::json;
 struct Refusal {
     std::string message;
 };
+
+// Far more than any event needs; bounded at the door so no walk of a value runs off the stack.
+constexpr int kMaxNesting = 32;
 
 std::string Shown(const json& v) {
     std::string text = v.dump();
@@ -64,8 +68,12 @@ public:
 
     void Axes(const json& v, InputScriptEvent& e) const {
         if (!v.is_object()) Refuse("\"axes\"", "expected an object of axis names and numbers, got " + Shown(v));
-        for (auto& [name, value] : v.items())
-            e.axes.emplace_back(name, Number(value, "\"axes\"." + json(name).dump()));
+        for (auto& [name, value] : v.items()) {
+            const std::string field = "\"axes\"." + json(name).dump();
+            if (std::find(Input::kAxisNames.begin(), Input::kAxisNames.end(), name) == Input::kAxisNames.end())
+                Refuse(field, "unknown axis (one of: Horizontal, Vertical, Mouse X, Mouse Y)");
+            e.axes.emplace_back(name, Number(value, field));
+        }
     }
 
     void Mouse(const json& v, InputScriptEvent& e) const {
@@ -165,8 +173,13 @@ private:
 std::vector<InputScriptEvent> ReadEvents(std::string_view text) {
     json doc;
     try {
-        doc = json::parse(text);
-    } catch (const json::parse_error& e) {
+        doc = json::parse(text, [](int depth, json::parse_event_t event, json&) {
+            const bool opens = event == json::parse_event_t::object_start || event == json::parse_event_t::array_start;
+            if (opens && depth >= kMaxNesting)
+                throw Refusal{"values nested more than " + std::to_string(kMaxNesting) + " deep"};
+            return true;
+        });
+    } catch (const json::exception& e) {  // syntax, and numbers beyond double range
         throw Refusal{std::string("not JSON: ") + e.what()};
     }
     if (!doc.is_object() || !doc.contains("events") || !doc["events"].is_array())

@@ -153,9 +153,11 @@ TEST(InputScriptParse, ReadsEveryField) {
 
 struct ParseFault {
     const char* what;
-    const char* text;
-    const char* message;
+    std::string text;
+    std::string message;
 };
+
+std::string Nested(int depth) { return R"({ "events": [ { "time": 0, "press": )" + std::string(depth, '[') + std::string(depth, ']') + " } ] }"; }
 
 class InputScriptFaults : public ::testing::TestWithParam<ParseFault> {};
 
@@ -197,7 +199,23 @@ INSTANTIATE_TEST_SUITE_P(Kinds, InputScriptFaults, ::testing::Values(
     ParseFault{"MouseButtonOutOfRange", R"({ "events": [ { "time": 0, "mouse": { "hold": [0, 5] } } ] })",
                R"(drive.json: event 0, "mouse"."hold"[1]: expected a mouse button 0 to 4, got 5)"},
     ParseFault{"UnknownMouseField", R"({ "events": [ { "time": 0, "mouse": { "wheel": 1 } } ] })",
-               R"(drive.json: event 0, "mouse"."wheel": unknown field)"}),
+               R"(drive.json: event 0, "mouse"."wheel": unknown field)"},
+    ParseFault{"UnknownAxis", R"({ "events": [ { "time": 0, "axes": { "Vertical": 1, "Throttle": 1 } } ] })",
+               R"(drive.json: event 0, "axes"."Throttle": unknown axis (one of: Horizontal, Vertical, Mouse X, Mouse Y))"},
+    ParseFault{"AxisNameInTheWrongCase", R"({ "events": [ { "time": 0, "axes": { "vertical": 1 } } ] })",
+               R"(drive.json: event 0, "axes"."vertical": unknown axis (one of: Horizontal, Vertical, Mouse X, Mouse Y))"},
+    ParseFault{"TimeBeyondDouble", R"({ "events": [ { "time": 1e400 } ] })",
+               "drive.json: not JSON: [json.exception.out_of_range.406] number overflow parsing '1e400'"},
+    ParseFault{"AxisBeyondDouble", R"({ "events": [ { "time": 0, "axes": { "Vertical": -1e400 } } ] })",
+               "drive.json: not JSON: [json.exception.out_of_range.406] number overflow parsing '-1e400'"},
+    ParseFault{"MouseBeyondDouble", R"({ "events": [ { "time": 0, "mouse": { "x": 2e400 } } ] })",
+               "drive.json: not JSON: [json.exception.out_of_range.406] number overflow parsing '2e400'"},
+    ParseFault{"SlideBeyondDouble", R"({ "events": [ { "time": 0, "slide": { "path": "A", "value": 1e999 } } ] })",
+               "drive.json: not JSON: [json.exception.out_of_range.406] number overflow parsing '1e999'"},
+    ParseFault{"ArraysNested100000Deep", Nested(100000), "drive.json: values nested more than 32 deep"},
+    ParseFault{"ArraysNestedJustPastTheBound", Nested(30), "drive.json: values nested more than 32 deep"},
+    ParseFault{"ArraysNestedToTheBound", Nested(29),
+               R"(drive.json: event 0, "press"[0]: expected a key name, got )" + std::string(28, '[') + std::string(9, ']') + "..."}),
     [](const auto& info) { return std::string(info.param.what); });
 // clang-format on
 
