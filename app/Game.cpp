@@ -128,6 +128,7 @@ bool Game::Boot() {
         world.AddSystem(*s.inputScript);
     }
     if (windowed()) {
+        world.SetLoadPace(0);  // real-time frames: the loader thread reads as fast as it can
         s.window = GameWindow::Open(world, s.screen, FindAssets() / "shaders", !s.inputScript, error);
         if (!s.window) {
             Log::Error(error);

@@ -25,11 +25,30 @@ public:
     virtual void Build(World& world) = 0;
 };
 
+// How far the reading of a scene has come, told by the source as it works (on a loader thread).
+class SceneLoadSteps {
+public:
+    virtual ~SceneLoadSteps() = default;
+    // How many steps the work takes, once the source knows.
+    virtual void Expect(int steps) = 0;
+    // One more step is finished. False: the load was called off, and the source stops and returns null.
+    virtual bool StepDone() = 0;
+};
+
+// Reads scenes; Prepare may run on a loader thread, so a source keeps its shared state locked and
+// touches no world. It must outlive every world that loads from it.
 class SceneSource {
 public:
     virtual ~SceneSource() = default;
     // Reads and checks the scene; on failure returns null and says why in `error`.
     virtual std::unique_ptr<PreparedScene> Prepare(const SceneEntry& entry, std::string& error) = 0;
+    // The same, telling its steps as they finish; a source that cannot tell counts the whole as one.
+    virtual std::unique_ptr<PreparedScene> Prepare(const SceneEntry& entry, std::string& error, SceneLoadSteps& steps) {
+        steps.Expect(1);
+        auto prepared = Prepare(entry, error);
+        if (!steps.StepDone()) return nullptr;
+        return prepared;
+    }
 };
 
 // An object tree stored apart from any scene and copied into one.
@@ -40,9 +59,12 @@ public:
     virtual SceneObject& Instantiate(World& world, Vector3 position, Quaternion rotation) const = 0;
 };
 
-// Progress of an asynchronous load, as a loading screen reads it.
+// Progress of an asynchronous load, as a loading screen reads it (main thread): it moves at the
+// end of each frame, from 0 to kReadShare as the scene is read and checked, to 1 once it is built.
 class SceneLoadOperation {
 public:
+    static constexpr float kReadShare = 0.9f;
+
     float progress() const { return progress_; }
     bool isDone() const { return done_; }
     bool failed() const { return failed_; }

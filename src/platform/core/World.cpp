@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <unordered_set>
 
+#include "platform/core/SceneLoadJob.h"
 #include "platform/log/Log.h"
 
 namespace skid {
@@ -10,6 +11,7 @@ namespace skid {
 World::World() : routines_(time_) {}
 
 World::~World() {
+    pendingLoad_.reset();  // calls a reading off before the scene goes
     while (!roots_.empty()) DestroyImmediate(*roots_.back());
 }
 
@@ -334,10 +336,22 @@ const SceneEntry* World::FindScene(std::string_view name) const {
     return nullptr;
 }
 
+World::PendingLoad::PendingLoad() = default;
+World::PendingLoad::~PendingLoad() = default;
+
+bool World::Refused(const SceneEntry& entry) const {
+    if (!pendingLoad_) return false;
+    Log::Info("scene load: '" + entry.name + "' refused, '" + pendingLoad_->entry.name + "' is still loading");
+    return true;
+}
+
 std::shared_ptr<SceneLoadOperation> World::Request(const SceneEntry& entry, bool async) {
     pendingLoad_ = std::make_unique<PendingLoad>();
     pendingLoad_->entry = entry;
-    if (async) pendingLoad_->operation = std::make_shared<SceneLoadOperation>();
+    if (!async) return nullptr;
+    assert(sceneSource_ && "no scene source to load scenes from");
+    pendingLoad_->operation = std::make_shared<SceneLoadOperation>();
+    pendingLoad_->job = std::make_unique<SceneLoadJob>(*sceneSource_, entry, loadPace_);
     return pendingLoad_->operation;
 }
 
@@ -348,6 +362,7 @@ static void NoSuchScene(std::string_view what) {
 bool World::LoadScene(int index) {
     const SceneEntry* e = FindScene(index);
     if (!e) return NoSuchScene("number " + std::to_string(index)), false;
+    if (Refused(*e)) return false;
     Request(*e, false);
     return true;
 }
@@ -355,6 +370,7 @@ bool World::LoadScene(int index) {
 bool World::LoadScene(std::string_view name) {
     const SceneEntry* e = FindScene(name);
     if (!e) return NoSuchScene("'" + std::string(name) + "'"), false;
+    if (Refused(*e)) return false;
     Request(*e, false);
     return true;
 }
@@ -362,19 +378,22 @@ bool World::LoadScene(std::string_view name) {
 std::shared_ptr<const SceneLoadOperation> World::LoadSceneAsync(int index) {
     const SceneEntry* e = FindScene(index);
     if (!e) return NoSuchScene("number " + std::to_string(index)), nullptr;
+    if (Refused(*e)) return nullptr;
     return Request(*e, true);
 }
 
 std::shared_ptr<const SceneLoadOperation> World::LoadSceneAsync(std::string_view name) {
     const SceneEntry* e = FindScene(name);
     if (!e) return NoSuchScene("'" + std::string(name) + "'"), nullptr;
+    if (Refused(*e)) return nullptr;
     return Request(*e, true);
 }
 
 bool World::LoadSceneNow(std::string_view name) {
     const SceneEntry* e = FindScene(name);
     if (!e) return NoSuchScene("'" + std::string(name) + "'"), false;
-    PendingLoad load{*e, nullptr, nullptr};
+    PendingLoad load;
+    load.entry = *e;
     return BuildScene(load);
 }
 
@@ -386,18 +405,22 @@ void World::ApplyPendingLoad() {
 }
 
 void World::AdvanceAsyncLoad() {
-    if (!pendingLoad_ || !pendingLoad_->operation || pendingLoad_->prepared) return;
+    if (!pendingLoad_ || !pendingLoad_->job) return;
+    SceneLoadJob& job = *pendingLoad_->job;
     SceneLoadOperation& op = *pendingLoad_->operation;
-    assert(sceneSource_ && "no scene source to load scenes from");
+    job.Advance();
+    op.progress_ = SceneLoadOperation::kReadShare * job.share();
+    if (!job.finished()) return;
     std::string error;
-    pendingLoad_->prepared = sceneSource_->Prepare(pendingLoad_->entry, error);
+    pendingLoad_->prepared = job.TakeResult(error);
+    pendingLoad_->job.reset();
     if (!pendingLoad_->prepared) {
         Log::Error(error);
         op.failed_ = op.done_ = true;
         pendingLoad_.reset();
         return;
     }
-    op.progress_ = 0.9f;  // read and checked; the objects are made at the start of the next frame
+    op.progress_ = SceneLoadOperation::kReadShare;  // the objects are made at the start of the next frame
 }
 
 bool World::BuildScene(PendingLoad& load) {

@@ -22,6 +22,8 @@
 
 namespace skid {
 
+class SceneLoadJob;
+
 class World {
 public:
     World();
@@ -78,6 +80,15 @@ public:
     std::vector<SceneObject*> FindObjectsWithTag(std::string_view tag) const;
 
     // --- scenes
+    // One load at a time: a request made while another is under way (from the request until the
+    // frame that switches) is refused with a log line, and the load under way goes on.
+    // Asynchronous loads read on a loader thread; the objects are made on the main thread at the
+    // start of the first frame after the reading ended.
+    static constexpr int kDefaultLoadPace = 8;
+    // Steps of reading (the file, then each top-level object) a loader thread may finish per frame,
+    // the frame waiting for them, so that a fixed-step run loads alike every time; 0 lets the
+    // thread run free (a window run, whose frames are real time anyway).
+    void SetLoadPace(int stepsPerFrame) { loadPace_ = stepsPerFrame; }
     void SetSceneSource(SceneSource& source) { sceneSource_ = &source; }
     void SetSceneList(std::vector<SceneEntry> scenes) { sceneList_ = std::move(scenes); }
     const std::vector<SceneEntry>& sceneList() const { return sceneList_; }
@@ -123,8 +134,11 @@ private:
         std::vector<Component*> members;
     };
     struct PendingLoad {
+        PendingLoad();
+        ~PendingLoad();
         SceneEntry entry;
         std::shared_ptr<SceneLoadOperation> operation;  // null for a plain load
+        std::unique_ptr<SceneLoadJob> job;             // reading, for an asynchronous load
         std::unique_ptr<PreparedScene> prepared;
     };
 
@@ -147,6 +161,7 @@ private:
     void CompactCallLists();
     const SceneEntry* FindScene(int index) const;
     const SceneEntry* FindScene(std::string_view name) const;
+    bool Refused(const SceneEntry& entry) const;  // another load is under way
     std::shared_ptr<SceneLoadOperation> Request(const SceneEntry& entry, bool async);
     bool BuildScene(PendingLoad& load);
     void UnloadScene();
@@ -178,6 +193,7 @@ private:
     std::vector<SceneEntry> sceneList_;
     SceneEntry activeScene_;
     std::unique_ptr<PendingLoad> pendingLoad_;
+    int loadPace_ = kDefaultLoadPace;
 
     std::unordered_map<std::type_index, void*> services_;
 };

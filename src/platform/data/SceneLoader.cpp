@@ -160,14 +160,19 @@ public:
     SceneBuilder(SceneLoader& loader, std::string file, std::vector<std::string> chain = {})
         : loader_(loader), file_(std::move(file)), chain_(std::move(chain)) {}
 
-    std::vector<std::unique_ptr<SceneObject>> BuildScene(const json& doc) {
+    std::vector<std::unique_ptr<SceneObject>> BuildScene(const json& doc, SceneLoadSteps* steps = nullptr) {
         Where top{file_};
         if (!doc.is_object()) Refuse(top, "expected an object with \"name\" and \"objects\"");
         for (auto& [key, value] : doc.items())
             if (key != "name" && key != "objects") Refuse(top, "unknown key '" + key + "'");
         const json& objects = doc.contains("objects") ? doc["objects"] : json::array();
         if (!objects.is_array()) Refuse(top, "\"objects\" must be an array");
-        for (const json& o : objects) roots_.push_back(BuildObject(o, ""));
+        if (steps) steps->Expect(static_cast<int>(objects.size()) + 1);
+        Step(steps);  // the file is read
+        for (const json& o : objects) {
+            roots_.push_back(BuildObject(o, ""));
+            Step(steps);
+        }
         ResolveAll();
         return std::move(roots_);
     }
@@ -180,6 +185,9 @@ public:
     }
 
 private:
+    void Step(SceneLoadSteps* steps) const {
+        if (steps && !steps->StepDone()) throw Refusal{"scene file '" + file_ + "': load called off"};
+    }
     std::unique_ptr<SceneObject> BuildObject(const json& j, const std::string& parentPath);
     void ApplyObjectKeys(SceneObject& o, const json& j, const Where& at);
     void BuildComponent(SceneObject& o, const json& j, Where at);
@@ -523,12 +531,22 @@ std::unique_ptr<PreparedScene> SceneLoader::Prepare(const SceneEntry& entry, std
     }
 }
 
+std::unique_ptr<PreparedScene> SceneLoader::Prepare(const SceneEntry& entry, std::string& error, SceneLoadSteps& steps) {
+    try {
+        std::string text = ReadText(root_ / entry.file, entry.file);
+        return PrepareText(entry.file, text, error, &steps);
+    } catch (const Refusal& r) {
+        error = r.message;
+        return nullptr;
+    }
+}
+
 std::unique_ptr<PreparedScene> SceneLoader::PrepareText(std::string_view fileName, std::string_view text,
-                                                         std::string& error) {
+                                                         std::string& error, SceneLoadSteps* steps) {
     try {
         json doc = ParseFile(std::string(fileName), text);
         SceneBuilder builder(*this, std::string(fileName));
-        return std::make_unique<BuiltScene>(builder.BuildScene(doc));
+        return std::make_unique<BuiltScene>(builder.BuildScene(doc, steps));
     } catch (const Refusal& r) {
         error = r.message;
         return nullptr;
@@ -543,7 +561,10 @@ std::shared_ptr<const ObjectTemplate> SceneLoader::LoadTemplate(const std::strin
                                                                std::vector<std::string> chain) {
     // One key for every spelling of a path ("./templates/a.json", "templates/x/../a.json").
     const std::string key = (root_ / file).lexically_normal().string();
-    if (auto it = templates_.find(key); it != templates_.end()) return it->second;
+    {
+        std::lock_guard lock(templatesMutex_);
+        if (auto it = templates_.find(key); it != templates_.end()) return it->second;
+    }  // unlocked while reading: a template's check reads the templates it copies
     try {
         if (std::find(chain.begin(), chain.end(), key) != chain.end())
             throw Refusal{Where{file}.Say("the template includes itself")};
@@ -559,8 +580,8 @@ std::shared_ptr<const ObjectTemplate> SceneLoader::LoadTemplate(const std::strin
         chain.push_back(key);
         SceneBuilder check(*this, file, std::move(chain));
         check.BuildTemplateRoot(t->Root());  // refuses a bad file now, not at its first copy
-        templates_[key] = t;
-        return t;
+        std::lock_guard lock(templatesMutex_);
+        return templates_.try_emplace(key, t).first->second;  // read twice at once: the first kept
     } catch (const Refusal& r) {
         error = r.message;
         return nullptr;

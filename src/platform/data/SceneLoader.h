@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -24,9 +25,12 @@ public:
     ~SceneLoader() override;
 
     std::unique_ptr<PreparedScene> Prepare(const SceneEntry& entry, std::string& error) override;
+    // Steps: reading the file, then each top-level object with the templates it copies.
+    std::unique_ptr<PreparedScene> Prepare(const SceneEntry& entry, std::string& error, SceneLoadSteps& steps) override;
     // The same from text in memory; `fileName` is what messages call it.
-    std::unique_ptr<PreparedScene> PrepareText(std::string_view fileName, std::string_view text, std::string& error);
-    // A template file, read once and kept; null with `error` set when it is refused.
+    std::unique_ptr<PreparedScene> PrepareText(std::string_view fileName, std::string_view text, std::string& error,
+                                               SceneLoadSteps* steps = nullptr);
+    // A template file, read once and kept (from any thread); null with `error` set when it is refused.
     std::shared_ptr<const ObjectTemplate> LoadTemplate(const std::string& file, std::string& error);
     // assets/scenes/list.json: [{"index": 0, "name": "menu", "file": "scenes/menu.json"}, ...]
     bool ReadSceneList(const std::string& file, std::vector<SceneEntry>& scenes, std::string& error) const;
@@ -41,6 +45,7 @@ private:
     const ComponentRegistry& registry_;
     const AssetCatalog& assets_;
     std::filesystem::path root_;
+    std::mutex templatesMutex_;  // a loader thread and the main thread may both read templates
     std::map<std::string, std::shared_ptr<const ObjectTemplate>> templates_;
 };
 

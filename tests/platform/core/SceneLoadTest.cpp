@@ -35,8 +35,8 @@ public:
 
 struct SceneLoadTest : ::testing::Test {
     Journal j;
+    CodeScenes source;  // outlives the world's loads
     World world;
-    CodeScenes source;
     void SetUp() override {
         source.journal = &j;
         world.SetSceneSource(source);
@@ -71,11 +71,14 @@ TEST_F(SceneLoadTest, ObjectsKeptThroughLoadsSurviveAndReloadRebuildsTheScene) {
     EXPECT_EQ(source.prepared, 2);
 }
 
+// A source that cannot tell its steps counts as one: read in the frame after the request.
 TEST_F(SceneLoadTest, AsyncLoadReportsProgressAndFinishes) {
     auto op = world.LoadSceneAsync("garage");
     ASSERT_TRUE(op);
     EXPECT_EQ(op->progress(), 0.0f);
-    world.Frame(kStep);  // read and checked at the end of this frame
+    world.Frame(kStep);
+    EXPECT_EQ(op->progress(), 0.0f);
+    world.Frame(kStep);  // read and checked by the end of this frame
     EXPECT_FLOAT_EQ(op->progress(), 0.9f);
     EXPECT_FALSE(op->isDone());
     EXPECT_EQ(RootNames(), (std::vector<std::string>{"menu"}));
@@ -91,6 +94,7 @@ TEST_F(SceneLoadTest, ARefusedSceneLeavesTheRunningOneAndSaysWhy) {
     world.LoadScene("broken");
     world.Frame(kStep);
     auto op = world.LoadSceneAsync(2);
+    world.Frame(kStep);
     world.Frame(kStep);
     Log::SetEcho(true);
     EXPECT_EQ(RootNames(), (std::vector<std::string>{"menu"}));
