@@ -185,6 +185,44 @@ TEST_F(DriftFixture, ASlipDuringTheStopDelayKeepsTheSameDrift) {
     EXPECT_FLOAT_EQ(drift->totalDriftScore, running * 5);
 }
 
+// Values of their own, so that a stop that waits the wrong field shows.
+TEST_F(DriftFixture, TheDriftEndsDriftTimeAfterTheLastSlipWhateverTheMultiplierPeriod) {
+    struct Case {
+        float driftTime, driftFactorDelay;
+    };
+    for (const Case c : {Case{0.5f, 2.0f}, Case{2.0f, 0.5f}}) {
+        SCOPED_TRACE(testing::Message() << "driftTime " << c.driftTime << ", driftFactorDelay " << c.driftFactorDelay);
+        DriftRig f;
+        f.Build(DriftMode::Normal);
+        f.drift->driftTime = c.driftTime;
+        f.drift->driftFactorDelay = c.driftFactorDelay;
+        f.Frames(1);
+        const double t0 = f.world.time().time;
+        f.wheel->slipAt = [t0](double t) { return t < t0 + 1.0; };
+        // The last slip is reported one frame after it happened; its stop is armed in the frame after.
+        const double end = t0 + 1.0 + c.driftTime + kStep;
+        f.Until(end - 3 * kStep);
+        EXPECT_TRUE(f.drift->isDrifting);
+        f.Until(end + 3 * kStep);
+        EXPECT_FALSE(f.drift->isDrifting);
+    }
+}
+
+// A stop that ends while a wheel still reports slip leaves the drift running.
+TEST_F(DriftFixture, ADelayedStopThatEndsDuringASlipReportLeavesTheDriftRunning) {
+    Build(DriftMode::Normal, false);
+    Frames(1);
+    drift->StartDrfit();
+    drift->StopDrift();
+    drift->isDriftingTemp = true;  // reported without a StartDrfit, as a second wheel's last frame
+    Until(world.time().time + 1.5);
+    EXPECT_TRUE(drift->isDrifting);
+    drift->isDriftingTemp = false;
+    drift->StopDrift();
+    Until(world.time().time + 1.0 + kStep);
+    EXPECT_FALSE(drift->isDrifting);
+}
+
 TEST_F(DriftFixture, PointsStopWhenTheSlipStopsThoughTheDriftGoesOn) {
     Build(DriftMode::Normal);
     Frames(1);

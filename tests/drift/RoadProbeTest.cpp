@@ -76,6 +76,48 @@ TEST_F(RoadProbe, TheDebugSwitchTurnedOnAgainLogsTheGroundName) {
     EXPECT_TRUE(log.Contains(LogLevel::Info, "Ground Name : Asphalt"));
 }
 
+// The probe looks down the spot's own up axis: tipped on its side, it sees what lies beside it.
+TEST_F(RoadProbe, TheProbeFollowsTheSpotsOwnUp) {
+    Ground("Verge", "Grass", {0, 2, -6});  // beside the spot, while the road lies under it
+    spot->node().SetEulerAngles({90, 0, 0});  // its up now points along +z, so it probes towards -z
+    Seconds(0.15);
+    EXPECT_EQ(drift->lastRoadHit().objectName, "Verge");
+    EXPECT_FALSE(drift->isOnRoadValue());
+}
+
+// A drift that runs onto the verge, back onto the road and ends on the verge banks only what
+// it earned on the road.
+TEST_F(RoadProbe, TheBankAfterAnOffRoadStretchHoldsOnlyTheRoadsPoints) {
+    drift->speed = 60;  // 0.6 points a frame
+    drift->isDriftingTemp = true;
+    Seconds(0.15);
+    float onRoad = 0;
+    auto slip = [&](Vector3 at, int frames) {
+        spot->node().SetPosition(at);
+        for (int i = 0; i < frames; ++i) {
+            const float before = drift->driftScore;
+            drift->StartDrfit();
+            world.Frame(kStep);
+            if (drift->isOnRoadValue()) onRoad += drift->driftScore - before;
+        }
+    };
+    const Vector3 road{0, 2, 0}, verge{20, 2, 0};
+    slip(road, 30);
+    slip(verge, 60);
+    slip(road, 60);
+    slip(verge, 30);
+    const float running = drift->driftScore;
+    EXPECT_NEAR(running, onRoad, 0.6f * 14) << "off the road only the frames before the next probe count";
+    EXPECT_LT(running, 0.6f * 110);
+    const float factor = drift->driftFactorValue();
+    drift->isDriftingTemp = false;
+    drift->StopDrift();
+    Seconds(1.1);
+    EXPECT_FALSE(drift->isDrifting);
+    EXPECT_FALSE(drift->isOnRoadValue());
+    EXPECT_FLOAT_EQ(static_cast<float>(drift->totalDriftScore), running * factor);
+}
+
 TEST_F(RoadProbe, PointsCountOnlyOnTheRoad) {
     drift->isDriftingTemp = true;
     drift->speed = 100;

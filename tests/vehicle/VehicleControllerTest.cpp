@@ -352,6 +352,19 @@ TEST(VehicleControllerMeasuring, TheWheelMeshesStandWhereTheirWheelsAre) {
     }
 }
 
+// The steering limit of a frame comes from the speed the body had before its driving step.
+TEST(VehicleControllerMeasuring, TheDrivingStepSteersWithTheSpeedMeasuredTheFrameBefore) {
+    FloatingCar car;
+    car.controller->canControll = true;
+    car.input.SetAxis("Horizontal", 1);
+    car.rigid->SetVelocity({20, 0, 0});  // 44.7 mph, from a standstill
+    car.world.Frame(kStep);
+    EXPECT_FLOAT_EQ(car.wheels[0]->steerAngle, 43) << "the frame before, the car stood still";
+    EXPECT_NEAR(car.controller->currentSpeed, 20 * 2.23693633f, 1e-3f);
+    car.world.Frame(kStep);
+    EXPECT_NEAR(car.wheels[0]->steerAngle, 43 / (20 * 2.23693633f / 10), 1e-3f);
+}
+
 TEST(VehicleControllerMeasuring, WithoutCanControllTheWheelsAndLightsStayButMeasuringGoesOn) {
     FloatingCar car;
     car.controller->canControll = false;
