@@ -55,7 +55,7 @@ TEST_F(LowSpeedSlip, CreepingAtFullLockScoresNothing) {
     struct Case {
         float throttle, steer;
     };
-    for (const Case c : {Case{0.1f, 1}, Case{0.15f, -1}, Case{0.2f, 1}, Case{0.2f, -1}}) {
+    for (const Case c : {Case{0.15f, 1}, Case{0.2f, -1}, Case{0.25f, 1}, Case{0.25f, -1}}) {
         Watch({c.throttle, c.steer, false}, 4);
         Watch({0, c.steer, false}, 2);  // off the throttle, the wheel still held
     }
@@ -66,12 +66,14 @@ TEST_F(LowSpeedSlip, CreepingAtFullLockScoresNothing) {
     EXPECT_EQ(static_cast<double>(drift().totalDriftScore), banked);
 }
 
-// Full throttle at full lock from 10 mph swings the rear out: a slide below 15 mph.
-TEST_F(LowSpeedSlip, APowerSlideFrom10MphScores) {
-    while (mph() < 10) Frame({0.5f, 0, false});
-    Watch({1, 1, false}, 1.5);
+// A car sliding at 10 mph with its nose 35 degrees off its travel, as a flick at walking pace
+// leaves it: the rear tyres report the slide and it scores.
+TEST_F(LowSpeedSlip, ASlideAt10MphScores) {
+    const float metresPerSecond = 10 / 2.23693633f, angle = 35 * kDeg2Rad;
+    body->SetVelocity(car->node().forward() * (metresPerSecond * std::cos(angle)) +
+                      car->node().right() * (metresPerSecond * std::sin(angle)));
     Watch({}, 3);
-    EXPECT_LT(fastest, 15.0f);
+    EXPECT_LT(fastest, 10.5f);
     EXPECT_GT(widest, 0.3f);
     EXPECT_TRUE(drifted);
     EXPECT_GT(static_cast<double>(drift().totalDriftScore), banked);

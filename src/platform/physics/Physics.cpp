@@ -496,10 +496,23 @@ void Physics::Backend::BeforeStep(float dt) {
             body->writtenRotation = node.rotation();
             rb.activate(true);
         }
+        AirDrag(*body, dt);
         body->stepVelocity = rb.getLinearVelocity();
         body->stepAngularVelocity = rb.getAngularVelocity();
         body->stepCenter = rb.getCenterOfMassPosition();
     }
+}
+
+// Air resistance grows with the square of the speed: with a constant drive it sets the top speed.
+// Never more than stops the body within the step.
+void Physics::Backend::AirDrag(PhysicsBody& body, float dt) {
+    const RigidBody& r = *body.rigid;
+    if (r.isKinematic || r.airDrag <= 0 || !body.rb->isActive()) return;
+    const btVector3 v = body.rb->getLinearVelocity();
+    const btScalar speed = v.length();
+    if (speed <= 0) return;
+    const btScalar force = std::min(r.airDrag * speed * speed, std::max(r.mass, 1e-4f) * speed / dt);
+    body.rb->applyCentralForce(-v / speed * force);
 }
 
 void Physics::Backend::AfterStep() {

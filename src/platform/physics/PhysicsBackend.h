@@ -74,6 +74,7 @@ public:
     btTransform CenterFrame(const PhysicsBody& body) const;   // where the node puts the centre of mass
 
     void BeforeStep(float dt);
+    void AirDrag(PhysicsBody& body, float dt);
     void AfterStep();
     void Sweep(PhysicsBody& body);
     void CollectContacts();

@@ -26,6 +26,7 @@ void RegisterPhysicsComponents(ComponentRegistry& registry) {
         .Field("mass", &RigidBody::mass, Limit::Above(0))
         .Field("drag", &RigidBody::drag)
         .Field("angularDrag", &RigidBody::angularDrag)
+        .Field("airDrag", &RigidBody::airDrag)
         .Field("useGravity", &RigidBody::useGravity)
         .Field("isKinematic", &RigidBody::isKinematic)
         .Field("interpolate", &RigidBody::interpolate)
@@ -60,6 +61,7 @@ void RegisterPhysicsComponents(ComponentRegistry& registry) {
         .Field("sidewaysFriction", &WheelCollider::sidewaysFriction, curve)
         .Field("motorTorque", &WheelCollider::motorTorque)
         .Field("motorSlipLimit", &WheelCollider::motorSlipLimit)
+        .Field("rollingResistance", &WheelCollider::rollingResistance)
         .Field("brakeTorque", &WheelCollider::brakeTorque)
         .Field("steerAngle", &WheelCollider::steerAngle);
 }

@@ -23,6 +23,7 @@ public:
     float mass = 1.0f;            // kg [Limit: > 0]
     float drag = 0.0f;            // linear damping per second [Limit: >= 0]
     float angularDrag = 0.05f;    // angular damping per second [Limit: >= 0]
+    float airDrag = 0.0f;         // newtons per (metre per second)² against the motion [Limit: >= 0]
     bool useGravity = true;
     bool isKinematic = false;     // moved by its node only; pushes others, is not pushed
     bool interpolate = false;     // drawn pose smoothed between fixed steps

@@ -139,7 +139,7 @@ void WheelCollider::FixedStep(Physics& physics, float dt) {
     const float denom = std::max(std::fabs(longSpeed), kMinSlipSpeed);
     const float angle = std::atan(latSpeed / denom);
     const TyreForce tyre = SolveTyre(dt, longSpeed, latSpeed, angle, load, denom, share);
-    const float fx = tyre.longitudinal, fy = tyre.lateral;
+    const float fx = tyre.longitudinal + RollingResistance(longSpeed, load, share, dt), fy = tyre.lateral;
 
     const Vector3 force = up * load + forward * fx + side * fy;
     const Vector3 at = ground.point + up * forceAppPointDistance;
@@ -157,6 +157,12 @@ void WheelCollider::FixedStep(Physics& physics, float dt) {
     hit_.collider = ground.collider;
     hit_.object = ground.object;
     spinAngle_ = Wrap360(spinAngle_ + spin_ * dt * kRad2Deg);
+}
+
+// The tyre's flexing under load, against the rolling; it stops the wheel's share, never reverses it.
+float WheelCollider::RollingResistance(float longSpeed, float load, float share, float dt) const {
+    const float most = share * std::fabs(longSpeed) / dt;
+    return -std::copysign(std::min(std::max(rollingResistance, 0.0f) * load, most), longSpeed);
 }
 
 // Tyre forces and the wheel's new spin, solved implicitly: the slip at the end of the step is

@@ -60,6 +60,7 @@ public:
     WheelFrictionCurve sidewaysFriction{0.2f, 1.0f, 0.5f, 0.75f, 1.0f};
     float motorTorque = 0.0f;           // newton-metres, + drives forward
     float motorSlipLimit = 1.5f;        // slip ratio the motor can spin the wheel up to, as a rev limit [Limit: > 0]
+    float rollingResistance = 0.0f;     // force per unit load against the rolling [Limit: >= 0]
     float brakeTorque = 0.0f;           // newton-metres [Limit: >= 0]
     float steerAngle = 0.0f;            // degrees about the object's up, + turns right
 
@@ -94,6 +95,7 @@ private:
         float EndSlip(float freeSlip, float movedMass) const;
     };
     void Airborne(float dt);
+    float RollingResistance(float longSpeed, float load, float share, float dt) const;
     TyreForce SolveTyre(float dt, float longSpeed, float latSpeed, float angle, float load, float denom, float share);
 
     Physics* physics_ = nullptr;
