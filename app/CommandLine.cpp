@@ -20,8 +20,15 @@ std::optional<int> ParseCommandLine(int argc, char** argv, GameOptions& o) {
     app.add_option("--prefs", o.prefsFile, "Keep stored preferences in this database file");
     app.add_option("--seed", o.seed, "Seed of every random draw");
     app.add_flag("--debug-keys", o.debugKeys, "Allow the debug keys (H erases stored keys, R reloads, U lifts the camera)");
-    CLI::Option* screenshot = app.add_option("--screenshot", o.screenshotFile, "Render offscreen and save this PNG");
-    app.add_option("--at-frame", o.screenshotFrame, "Frame at which --screenshot is taken")
+    std::vector<std::string> shotFiles;
+    std::vector<long long> shotFrames;
+    CLI::Option* screenshot =
+        app.add_option("--screenshot", shotFiles, "Render offscreen and save this PNG (may be given more than once)")
+            ->expected(1)
+            ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
+    app.add_option("--at-frame", shotFrames, "Frame at which a --screenshot is taken, one for each (default 1 for one)")
+        ->expected(1)
+        ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll)
         ->check(CLI::PositiveNumber)
         ->needs(screenshot);
     try {
@@ -32,10 +39,19 @@ std::optional<int> ParseCommandLine(int argc, char** argv, GameOptions& o) {
         std::cerr << "skidline: " << e.what() << "\n" << "Run 'skidline --help' for the options.\n";
         return 2;
     }
-    if (o.frames && !o.screenshotFile.empty() && o.screenshotFrame > *o.frames) {
-        std::cerr << "skidline: --at-frame " << o.screenshotFrame << " comes after the last frame (--frames " << *o.frames
-                  << ")\n";
+    if (shotFiles.size() == 1 && shotFrames.empty()) shotFrames.push_back(1);
+    if (shotFrames.size() != shotFiles.size()) {
+        std::cerr << "skidline: give one --at-frame for each --screenshot (" << shotFiles.size() << " screenshots, "
+                  << shotFrames.size() << " frames)\n";
         return 2;
+    }
+    for (std::size_t i = 0; i < shotFiles.size(); ++i) {
+        if (o.frames && shotFrames[i] > *o.frames) {
+            std::cerr << "skidline: --at-frame " << shotFrames[i] << " comes after the last frame (--frames " << *o.frames
+                      << ")\n";
+            return 2;
+        }
+        o.screenshots.push_back({shotFiles[i], shotFrames[i]});
     }
     if (version) {
         std::cout << "skidline " << SKIDLINE_VERSION << "\n";

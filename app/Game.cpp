@@ -108,7 +108,6 @@ bool Game::Boot() {
     world.Provide(s.renderSettings);
     world.Provide(s.application);
     world.AddSystem(s.renderSettings);
-    if (!options_.screenshotFile.empty() && !StartOffscreenRendering()) return false;
     s.flusher = std::make_unique<PreferenceFlusher>(*s.prefs);
     world.AddSystem(*s.flusher);
     s.physics.Attach(world);
@@ -127,6 +126,9 @@ bool Game::Boot() {
         s.inputScript = std::make_unique<InputScriptSystem>(std::move(script).script(), s.input, options_.inputScript);
         world.AddSystem(*s.inputScript);
     }
+    if (!windowed() && (!options_.screenshots.empty() || (s.inputScript && s.inputScript->takesScreenshots())) &&
+        !StartOffscreenRendering())
+        return false;
     if (windowed()) {
         world.SetLoadPace(0);  // real-time frames: the loader thread reads as fast as it can
         s.window = GameWindow::Open(world, s.screen, FindAssets() / "shaders", !s.inputScript, error);
@@ -160,7 +162,7 @@ int Game::Run() {
         return 1;
     }
     const bool ran = windowed() ? RunWindowed()
-                                : RunHeadless(options_.frames.value_or(std::max(kDefaultHeadlessFrames, options_.screenshotFrame)));
+                                : RunHeadless(options_.frames.value_or(std::max(kDefaultHeadlessFrames, LastScreenshotFrame())));
     // A phone pauses an application before it ends it; what components save then is in the report.
     services_->world.SetApplicationPaused(true);
     services_->prefs->Flush();
@@ -183,8 +185,27 @@ bool Game::StartOffscreenRendering() {
     return s.ui != nullptr;
 }
 
-// Headless frames draw nothing, except the one frame whose picture was asked for. When there is
-// a picture to take, the UI runs every frame without drawing, so an input script can click it.
+long long Game::LastScreenshotFrame() const {
+    long long last = 0;
+    for (const Screenshot& shot : options_.screenshots) last = std::max(last, shot.frame);
+    return last;
+}
+
+// What the coming headless frame is to be pictured as: the command line's pictures of its number,
+// and those of script events due in it.
+std::vector<std::string> Game::ScreenshotsOf(long long frame) const {
+    const Services& s = *services_;
+    std::vector<std::string> files;
+    for (const Screenshot& shot : options_.screenshots)
+        if (shot.frame == frame) files.push_back(shot.file);
+    if (s.inputScript)
+        for (std::string& file : s.inputScript->ScreenshotsDue(s.world.time().realtimeSinceStartup + options_.dt))
+            files.push_back(std::move(file));
+    return files;
+}
+
+// Headless frames draw nothing, except the frames whose pictures were asked for. When there are
+// pictures to take, the UI runs every frame without drawing, so an input script's mouse can click it.
 bool Game::RunHeadless(long long frames) {
     Services& s = *services_;
     bool saved = true;
@@ -193,7 +214,8 @@ bool Game::RunHeadless(long long frames) {
         s.world.AddSystem(*s.ui);
     }
     for (long long frame = 1; frame <= frames; ++frame) {
-        const bool shot = s.renderer && frame == options_.screenshotFrame;
+        const std::vector<std::string> files = s.renderer ? ScreenshotsOf(frame) : std::vector<std::string>{};
+        const bool shot = !files.empty();
         if (shot) {
             s.world.RemoveSystem(*s.ui);
             s.world.AddSystem(*s.renderer);  // the scene first, the UI over it
@@ -204,7 +226,7 @@ bool Game::RunHeadless(long long frames) {
         if (shot) {
             s.world.RemoveSystem(*s.renderer);
             s.ui->SetDrawing(false);
-            saved = s.renderer->Screenshot(options_.screenshotFile);
+            for (const std::string& file : files) saved = s.renderer->Screenshot(file) && saved;
         }
         if (!GoesOn()) break;
     }
@@ -227,17 +249,20 @@ bool Game::GoesOn() {
 bool Game::RunWindowed() {
     Services& s = *services_;
     Log::Info("Playing scene '" + s.world.activeScene().name + "'");
+    bool saved = true;
     for (long long frame = 0; !s.window->quitRequested() && (!options_.frames || frame < *options_.frames);) {
         if (s.world.applicationPaused()) {
             s.window->WaitForEvents(s.world);
             continue;
         }
         s.world.Frame(s.window->NextFrameSeconds());
+        if (s.inputScript)
+            for (const std::string& file : s.inputScript->screenshotsNow()) saved = s.world.Service<Renderer>().Screenshot(file) && saved;
         s.window->Present();
         ++frame;
         if (!GoesOn()) break;
     }
-    return !scriptFailed_;
+    return saved && !scriptFailed_;
 }
 
 bool Game::WriteReport() const {

@@ -2,6 +2,8 @@
 // One run of the game: the services, the component registry, the scenes and the main loop.
 
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "GameOptions.h"
 
@@ -26,12 +28,14 @@ public:
 private:
     struct Services;
     bool StartOffscreenRendering();
-    bool windowed() const { return !options_.headless && options_.screenshotFile.empty(); }
+    bool windowed() const { return !options_.headless && options_.screenshots.empty(); }
     bool RunWindowed();
     // False when a screenshot was asked for and could not be saved.
     bool RunHeadless(long long frames);
     bool WriteReport() const;
     bool GoesOn();
+    long long LastScreenshotFrame() const;
+    std::vector<std::string> ScreenshotsOf(long long frame) const;
 
 
     GameOptions options_;

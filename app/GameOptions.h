@@ -4,8 +4,15 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace skid {
+
+// A picture of one frame, rendered offscreen and saved as a PNG.
+struct Screenshot {
+    std::string file;
+    long long frame = 1;
+};
 
 struct GameOptions {
     bool headless = false;
@@ -17,8 +24,7 @@ struct GameOptions {
     std::string prefsFile;             // empty: the user's data directory
     std::uint64_t seed = 1;
     bool debugKeys = false;
-    std::string screenshotFile;
-    long long screenshotFrame = 1;
+    std::vector<Screenshot> screenshots;  // in the order given
 };
 
 // Fills `options` from the command line. Returns the exit code when the run should stop now

@@ -56,4 +56,55 @@ TEST_F(ScriptedRun, ClickingAnElementThatIsNotThereFailsThePlainHeadlessRun) {
     EXPECT_EQ(Report()["frames"], 60);
 }
 
+// Width and height from a PNG's header; 0 x 0 when the file is missing or not a PNG.
+std::pair<int, int> PngSize(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    unsigned char h[24] = {};
+    in.read(reinterpret_cast<char*>(h), sizeof h);
+    if (!in || std::string(reinterpret_cast<char*>(h + 1), 3) != "PNG") return {0, 0};
+    auto big = [&](int at) { return h[at] << 24 | h[at + 1] << 16 | h[at + 2] << 8 | h[at + 3]; };
+    return {big(16), big(20)};
+}
+
+std::string Bytes(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// Pictures from the command line, in pairs, and from script events, in one run of a driving car.
+TEST_F(ScriptedRun, OneRunTakesEveryScreenshotAskedFor) {
+    const fs::path script = Script("drive.json", R"({ "events": [
+        { "time": 0, "axes": { "Vertical": 1 } },
+        { "time": 1.0, "screenshot": ")" + (dir / "event.png").string() + R"(" } ] })");
+    RunResult r = Skidline(Common() + " --frames 150 --input " + script.string() + " --screenshot " +
+                           (dir / "early.png").string() + " --at-frame 2 --screenshot " + (dir / "late.png").string() +
+                           " --at-frame 150");
+    ASSERT_EQ(r.exitCode, 0) << r.output;
+    for (const char* name : {"early.png", "event.png", "late.png"}) {
+        EXPECT_EQ(PngSize(dir / name), (std::pair<int, int>{1280, 720})) << name;
+        EXPECT_NE(r.output.find("screenshot saved to '" + (dir / name).string() + "'"), std::string::npos) << name;
+    }
+    EXPECT_NE(Bytes(dir / "early.png"), Bytes(dir / "late.png"));  // the car drove off between them
+    EXPECT_NE(Bytes(dir / "event.png"), Bytes(dir / "late.png"));
+}
+
+TEST_F(ScriptedRun, ScreenshotsAndFramesMustPairUp) {
+    struct Case {
+        std::string args;
+        const char* says;
+    };
+    const std::string a = " --screenshot " + (dir / "a.png").string(), b = " --screenshot " + (dir / "b.png").string();
+    const Case cases[] = {
+        {a + b, "give one --at-frame for each --screenshot (2 screenshots, 0 frames)"},
+        {a + " --at-frame 3" + b, "give one --at-frame for each --screenshot (2 screenshots, 1 frames)"},
+        {" --frames 10" + a + " --at-frame 3" + b + " --at-frame 11", "--at-frame 11 comes after the last frame (--frames 10)"},
+    };
+    for (const Case& c : cases) {
+        RunResult r = Skidline(Common() + c.args);
+        EXPECT_EQ(r.exitCode, 2) << c.args;
+        EXPECT_NE(r.output.find(c.says), std::string::npos) << c.args << ": " << r.output;
+    }
+    EXPECT_FALSE(fs::exists(dir / "a.png"));
+}
+
 }  // namespace

@@ -122,6 +122,11 @@ public:
         return pick;
     }
 
+    std::string File(const json& v, const std::string& field) const {
+        if (!v.is_string() || v.get<std::string>().empty()) Refuse(field, "expected a file name, got " + Shown(v));
+        return v.get<std::string>();
+    }
+
     std::string Option(const json& v, const std::string& field) const {
         if (!v.is_string()) Refuse(field, "expected the text of an entry, got " + Shown(v));
         return v.get<std::string>();
@@ -161,6 +166,7 @@ public:
             else if (name == "click") e.click = Path(value, "\"click\"");
             else if (name == "pick") e.pick = Pick(value);
             else if (name == "slide") e.slide = Slide(value);
+            else if (name == "screenshot") e.screenshot = File(value, "\"screenshot\"");
             else Refuse(json(name).dump(), "unknown field");
         }
         return e;

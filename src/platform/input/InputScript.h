@@ -35,6 +35,7 @@ struct InputScriptEvent {
     std::optional<std::string> click;                 // object path of a button to press
     std::optional<InputScriptPick> pick;
     std::optional<InputScriptSlide> slide;
+    std::optional<std::string> screenshot;            // PNG file: a picture of the frame the event lands in
 
     bool touchesUi() const { return click || pick || slide; }
 };

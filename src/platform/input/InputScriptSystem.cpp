@@ -17,11 +17,27 @@ void InputScriptSystem::PollEvents(World& world) {
     pressed_.reset();  // last frame's presses end now
     const double now = world.time().realtimeSinceStartup;
     const auto& events = script_.events();
+    shotsNow_.clear();
     for (; next_ < events.size() && events[next_].time <= now + kDueTolerance; ++next_) {
         Apply(events[next_]);
         if (events[next_].touchesUi()) uiDue_.push_back(next_);
+        if (events[next_].screenshot) shotsNow_.push_back(*events[next_].screenshot);
     }
     ShowKeys();
+}
+
+std::vector<std::string> InputScriptSystem::ScreenshotsDue(double realTime) const {
+    std::vector<std::string> files;
+    const auto& events = script_.events();
+    for (std::size_t i = next_; i < events.size() && events[i].time <= realTime + kDueTolerance; ++i)
+        if (events[i].screenshot) files.push_back(*events[i].screenshot);
+    return files;
+}
+
+bool InputScriptSystem::takesScreenshots() const {
+    for (const InputScriptEvent& e : script_.events())
+        if (e.screenshot) return true;
+    return false;
 }
 
 void InputScriptSystem::Render(World& world) {

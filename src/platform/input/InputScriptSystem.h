@@ -26,6 +26,12 @@ public:
     void PollEvents(World& world) override;
     void Render(World& world) override;
     bool finished() const { return next_ == script_.events().size(); }  // every event applied
+    // Pictures asked for by events due by `realTime` and not yet applied: what a fixed-step run
+    // must draw in its next frame.
+    std::vector<std::string> ScreenshotsDue(double realTime) const;
+    // Pictures asked for by the events applied in this frame (a window run draws every frame).
+    const std::vector<std::string>& screenshotsNow() const { return shotsNow_; }
+    bool takesScreenshots() const;
     // Set once an event named a UI element that was missing or hidden at its moment: the run
     // should stop and fail with this message. Later UI events are then left alone.
     const std::string& failure() const { return failure_; }
@@ -41,6 +47,7 @@ private:
     std::string name_;
     std::size_t next_ = 0;
     std::vector<std::size_t> uiDue_;  // events of this frame that use the UI
+    std::vector<std::string> shotsNow_;
     std::string failure_;
     std::bitset<kKeyCount> held_;                    // by the last "hold"
     std::bitset<kKeyCount> pressed_;                 // by "press" in this frame

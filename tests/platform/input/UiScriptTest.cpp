@@ -143,11 +143,11 @@ TEST_F(UiScript, AMissingOrHiddenElementFailsTheRunNamingTheEventAndThePath) {
     }
 }
 
-TEST(UiScriptParse, ReadsClickPickAndSlide) {
+TEST(UiScriptParse, ReadsClickPickSlideAndScreenshot) {
     InputScriptResult r = InputScript::Parse(R"({ "events": [
         { "time": 0, "click": "Canvas/Garage/NextCar" },
         { "time": 1, "pick": { "path": "Canvas/Sky", "option": "dusk" }, "slide": { "path": "Canvas/Volume", "value": 0.5 } },
-        { "time": 2, "pick": { "path": "Canvas/Sky", "index": 2 } } ] })",
+        { "time": 2, "pick": { "path": "Canvas/Sky", "index": 2 }, "screenshot": "shots/sky.png" } ] })",
                                              "garage.json");
     ASSERT_TRUE(r.ok()) << r.error();
     const auto& e = r.script().events();
@@ -160,6 +160,8 @@ TEST(UiScriptParse, ReadsClickPickAndSlide) {
     EXPECT_EQ(e[1].slide->path, "Canvas/Volume");
     EXPECT_EQ(e[1].slide->value, 0.5f);
     EXPECT_EQ(e[2].pick->index, 2);
+    EXPECT_EQ(e[2].screenshot, "shots/sky.png");
+    EXPECT_FALSE(e[1].screenshot);
 }
 
 TEST(UiScriptParse, FaultsInUiFieldsAreRefusedNamingEventAndField) {
@@ -183,6 +185,8 @@ TEST(UiScriptParse, FaultsInUiFieldsAreRefusedNamingEventAndField) {
         {R"("pick": { "path": "Sky", "entry": 2 })", R"(s.json: event 0, "pick"."entry": unknown field)"},
         {R"("slide": { "path": "Volume" })", R"(s.json: event 0, "slide": missing "value")"},
         {R"("slide": { "value": 1 })", R"(s.json: event 0, "slide": missing "path")"},
+        {R"("screenshot": "")", R"(s.json: event 0, "screenshot": expected a file name, got "")"},
+        {R"("screenshot": ["a.png"])", R"(s.json: event 0, "screenshot": expected a file name, got ["a.png"])"},
         {R"("slide": { "path": "Volume", "value": "half" })",
          R"(s.json: event 0, "slide"."value": expected a number, got "half")"},
     };
