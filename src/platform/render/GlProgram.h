@@ -23,6 +23,8 @@ public:
     GlProgram& operator=(const GlProgram&) = delete;
 
     void Use() const { glUseProgram(id_); }
+    // `name` must outlive the program (a string literal): it is remembered by address, so that
+    // a draw's many look-ups cost no string work.
     GLint Location(const char* name);
     void Set(const char* name, int v) { glUniform1i(Location(name), v); }
     void Set(const char* name, float v) { glUniform1f(Location(name), v); }
@@ -35,7 +37,7 @@ private:
     explicit GlProgram(GLuint id) : id_(id) {}
 
     GLuint id_ = 0;
-    std::unordered_map<std::string, GLint> locations_;
+    std::unordered_map<const char*, GLint> locations_;
 };
 
 }  // namespace skid

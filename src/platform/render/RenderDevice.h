@@ -1,0 +1,38 @@
+#pragma once
+// What every pass of the renderer draws with: the shader programs, the small built-in
+// textures, the frame's counts and the target being drawn into. Internal to the renderer.
+
+#include <epoxy/gl.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "platform/render/GlProgram.h"
+#include "platform/render/Renderer.h"
+
+namespace skid {
+
+class GlRenderTarget;
+class Texture;
+
+struct RenderDevice {
+    std::shared_ptr<char> contextAlive = std::make_shared<char>();
+    std::unique_ptr<GlProgram> lit, unlit, mirror, sky, blend, depth;
+    GLuint emptyVao = 0, white = 0, black = 0, grain = 0;
+    RenderStats stats;
+    const GlRenderTarget* target = nullptr;  // the one being drawn into; never sampled meanwhile
+
+    RenderDevice() = default;
+    ~RenderDevice();
+    RenderDevice(const RenderDevice&) = delete;
+    RenderDevice& operator=(const RenderDevice&) = delete;
+
+    // False, with the reason in `error`, when a shader of `folder` cannot be built.
+    bool Load(const std::filesystem::path& folder, std::string& error);
+    std::weak_ptr<void> Alive() const { return std::weak_ptr<void>(std::static_pointer_cast<void>(contextAlive)); }
+    // The texture's device pixels, or `fallback` when it has none or is the target.
+    GLuint Sampled(const std::shared_ptr<Texture>& texture, GLuint fallback) const;
+};
+
+}  // namespace skid

@@ -1,0 +1,302 @@
+#include "platform/render/ScenePass.h"
+
+#include <epoxy/gl.h>
+
+#include <algorithm>
+#include <array>
+#include <memory>
+
+#include "platform/core/SceneObject.h"
+#include "platform/core/World.h"
+#include "platform/render/Camera.h"
+#include "platform/render/DrawableSet.h"
+#include "platform/render/EffectsPass.h"
+#include "platform/render/Frustum.h"
+#include "platform/render/GlMesh.h"
+#include "platform/render/GlRenderTarget.h"
+#include "platform/render/Light.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/render/RenderDevice.h"
+#include "platform/render/RenderSettings.h"
+#include "platform/render/ShadowPass.h"
+#include "platform/render/Skybox.h"
+
+namespace skid {
+
+namespace {
+constexpr int kMaxPixelLights = 8;
+constexpr int kMaxVertexLights = 4;
+
+struct LightPick {
+    Vector4 position;  // w = 0: direction toward the light
+    Vector3 color;
+    float range = 1;
+    float importance = 0;
+};
+
+bool Blended(const Material& m) {
+    return m.color.a < 1 || m.shader() == ShaderKind::Particle || m.shader() == ShaderKind::Trail;
+}
+
+Matrix4x4 ViewProj(const Camera& camera) { return camera.projectionMatrix() * camera.worldToCameraMatrix(); }
+}  // namespace
+
+ScenePass::ScenePass(RenderDevice& device, EffectsPass& effects, const SunShadow& shadow, const DrawableSet& drawables)
+    : device_(device), effects_(effects), shadow_(shadow), drawables_(drawables) {}
+
+// Visible objects hear of the draw first; a mirror renders its own camera in that call, and
+// may remove objects. False when the camera itself went.
+bool ScenePass::TellVisibleObjects(Camera& cameraIn) {
+    Ref<Camera> camera(&cameraIn);
+    std::vector<Drawable*> visible;
+    drawables_.Cull(Frustum(ViewProj(*camera)), camera->cullingMask, ++pass_, visible);
+    std::vector<Ref<Component>> listeners;
+    for (const Drawable* d : visible) {
+        const MeshRenderer* r = d->renderer.get();
+        if (!r) continue;
+        listeners.clear();
+        for (auto& c : r->object().components())
+            if (c.get() != r) listeners.emplace_back(c.get());
+        for (Ref<Component>& c : listeners)
+            if (c && camera && c->isActiveAndEnabled()) c->OnWillDraw(*camera);
+        if (!camera) return false;
+    }
+    return true;
+}
+
+void ScenePass::Draw(Camera& cameraIn, int screenWidth, int screenHeight) {
+    Ref<Camera> camera(&cameraIn);
+    World& world = camera->world();
+    static const RenderSettings kDefaults;
+    const RenderSettings* settingsService = world.TryService<RenderSettings>();
+    const std::shared_ptr<RenderTexture> texture = camera->targetTexture;
+    const int targetWidth = texture ? texture->width() : screenWidth;
+    const int targetHeight = texture ? texture->height() : screenHeight;
+    Viewport vp;
+    vp.x = std::clamp(int(std::lround(camera->viewportPosition.x * float(targetWidth))), 0, targetWidth);
+    vp.y = std::clamp(int(std::lround(camera->viewportPosition.y * float(targetHeight))), 0, targetHeight);
+    vp.width = std::min(int(std::lround(camera->viewportSize.x * float(targetWidth))), targetWidth - vp.x);
+    vp.height = std::min(int(std::lround(camera->viewportSize.y * float(targetHeight))), targetHeight - vp.y);
+    if (vp.width <= 0 || vp.height <= 0) return;
+    camera->SetTargetAspect(float(vp.width) / float(vp.height));
+    ++device_.stats.cameras;
+    if (!TellVisibleObjects(*camera)) return;
+
+    std::vector<Light*> lights = world.FindObjectsOfType<Light>();
+    std::erase_if(lights, [](Light* l) { return !l->enabled() || l->intensity <= 0; });
+    const RenderSettings& settings = settingsService ? *settingsService : kDefaults;
+    const Matrix4x4 view = camera->worldToCameraMatrix();
+    View v{camera->projectionMatrix() * view, view.Inverse().MultiplyPoint({0, 0, 0}), camera->cullingMask, &settings, &lights, vp};
+
+    const GlRenderTarget* outer = device_.target;
+    if (texture) {
+        device_.target = &GlRenderTarget::Of(*texture, device_.Alive());
+        glBindFramebuffer(GL_FRAMEBUFFER, device_.target->framebuffer());
+    } else {
+        device_.target = nullptr;
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    }
+    glViewport(vp.x, vp.y, vp.width, vp.height);
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(vp.x, vp.y, vp.width, vp.height);
+    const Material* sky = ClearTarget(*camera, settings);
+    glDisable(GL_SCISSOR_TEST);
+
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
+    glFrontFace(settings.invertCulling ? GL_CCW : GL_CW);
+
+    std::vector<Surface> opaque, blended;
+    CollectSurfaces(v, opaque, blended);
+    for (const Surface& s : opaque) DrawSurface(s, v);
+    // After the opaque objects, so that only the pixels they left empty pay for the sky.
+    if (sky) DrawSky(*sky, v);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glDepthMask(GL_FALSE);
+    for (const Surface& s : blended) DrawSurface(s, v);
+    effects_.Draw(world, *camera, view, v.viewProj, settings, lights, !texture);
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
+    glFrontFace(GL_CW);
+
+    device_.target = outer;
+    glBindFramebuffer(GL_FRAMEBUFFER, outer ? outer->framebuffer() : 0);
+}
+
+// Opaque near to far, blended far to near.
+void ScenePass::CollectSurfaces(const View& view, std::vector<Surface>& opaque, std::vector<Surface>& blended) {
+    std::vector<Drawable*> visible;
+    drawables_.Cull(Frustum(view.viewProj), view.cullingMask, ++pass_, visible);
+    for (const Drawable* d : visible) {
+        const MeshRenderer& r = *d->renderer;
+        const float distance = Distance(view.eye, d->bounds.center());
+        for (std::size_t i = 0; i < r.mesh->subMeshes().size(); ++i) {
+            Material* m = r.materials[std::min(i, r.materials.size() - 1)].get();
+            if (!m) continue;
+            (Blended(*m) ? blended : opaque).push_back({d, i, m, distance});
+        }
+    }
+    std::stable_sort(opaque.begin(), opaque.end(), [](const Surface& a, const Surface& b) { return a.distance < b.distance; });
+    std::stable_sort(blended.begin(), blended.end(), [](const Surface& a, const Surface& b) { return a.distance > b.distance; });
+}
+
+const Material* ScenePass::ClearTarget(Camera& camera, const RenderSettings& settings) {
+    glDepthMask(GL_TRUE);
+    const Material* sky = nullptr;
+    if (camera.clearFlags == CameraClearFlags::Skybox) {
+        const Skybox* own = camera.object().GetComponent<Skybox>();
+        sky = own && own->enabled() && own->material ? own->material.get() : settings.skybox.get();
+    }
+    const Color bg = camera.backgroundColor;
+    glClearColor(bg.r, bg.g, bg.b, bg.a);
+    switch (camera.clearFlags) {
+        case CameraClearFlags::Skybox:
+        case CameraClearFlags::SolidColor: glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT); break;
+        case CameraClearFlags::Depth: glClear(GL_DEPTH_BUFFER_BIT); break;
+        case CameraClearFlags::Nothing: break;
+    }
+    return sky;
+}
+
+void ScenePass::DrawSky(const Material& m, const View& view) {
+    Vector3 sunDir{0, 1, 0};
+    float brightest = -1;
+    for (Light* l : *view.lights)
+        if (l->type == LightType::Directional && l->intensity > brightest) {
+            brightest = l->intensity;
+            sunDir = -l->node().forward();
+        }
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glDepthMask(GL_FALSE);
+    glDisable(GL_CULL_FACE);
+    glDisable(GL_BLEND);
+    GlProgram& sky = *device_.sky;
+    sky.Use();
+    sky.Set("uInvViewProj", view.viewProj.Inverse());
+    sky.Set("uColor", m.color);
+    sky.Set("uHorizonColor", m.GetColor("_HorizonColor"));
+    sky.Set("uGroundColor", m.GetColor("_GroundColor"));
+    sky.Set("uSunColor", m.GetColor("_SunColor"));
+    sky.Set("uSunDir", sunDir);
+    sky.Set("uSunSize", m.GetFloat("_SunSize") * kDeg2Rad);
+    sky.Set("uStars", m.GetFloat("_Stars"));
+    glBindVertexArray(device_.emptyVao);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    ++device_.stats.drawCalls;
+    glDepthMask(GL_TRUE);
+}
+
+void ScenePass::PickLights(const Vector3& center, float radius, const View& view, GlProgram& program) const {
+    std::vector<LightPick> picks;
+    for (Light* l : *view.lights) {
+        const Vector3 c = Vector3{l->color.r, l->color.g, l->color.b} * l->intensity;
+        if (l->type == LightType::Directional) {
+            const Vector3 toLight = -l->node().forward();
+            picks.push_back({{toLight.x, toLight.y, toLight.z, 0}, c, 1, 1000 + l->intensity});
+            continue;
+        }
+        const Vector3 p = l->node().position();
+        const float gap = std::max(Distance(p, center) - radius, 0.0f);
+        if (gap >= l->range) continue;
+        const float k = 1 - gap / l->range;
+        picks.push_back({{p.x, p.y, p.z, 1}, c, l->range, l->intensity * k * k});
+    }
+    std::stable_sort(picks.begin(), picks.end(), [](const LightPick& a, const LightPick& b) { return a.importance > b.importance; });
+    // The brightest sun is always lit per pixel, as players expect it to look the same everywhere.
+    int perPixel = std::clamp(view.settings->pixelLightCount, 0, kMaxPixelLights);
+    if (perPixel == 0 && !picks.empty() && picks.front().position.w == 0) perPixel = 1;
+    perPixel = std::min(perPixel, int(picks.size()));
+    const int perVertex = std::min(int(picks.size()) - perPixel, kMaxVertexLights);
+
+    auto upload = [&](const char* pos, const char* color, const char* range, int first, int count) {
+        std::array<float, 4 * kMaxPixelLights> p{};
+        std::array<float, 3 * kMaxPixelLights> c{};
+        std::array<float, kMaxPixelLights> r{};
+        for (int i = 0; i < count; ++i) {
+            const LightPick& l = picks[std::size_t(first + i)];
+            std::copy_n(&l.position.x, 4, &p[std::size_t(i) * 4]);
+            std::copy_n(&l.color.x, 3, &c[std::size_t(i) * 3]);
+            r[std::size_t(i)] = l.range;
+        }
+        if (count == 0) return;
+        glUniform4fv(program.Location(pos), count, p.data());
+        glUniform3fv(program.Location(color), count, c.data());
+        glUniform1fv(program.Location(range), count, r.data());
+    };
+    program.Set("uPixelLightCount", perPixel);
+    upload("uPixelLightPos", "uPixelLightColor", "uPixelLightRange", 0, perPixel);
+    program.Set("uVertexLightCount", perVertex);
+    upload("uVertexLightPos", "uVertexLightColor", "uVertexLightRange", perPixel, perVertex);
+}
+
+void ScenePass::DrawSurface(const Surface& s, const View& view) {
+    const Material& m = *s.material;
+    GlProgram* program = nullptr;
+    switch (m.shader()) {
+        case ShaderKind::Lit: program = device_.lit.get(); break;
+        case ShaderKind::Mirror: program = device_.mirror.get(); break;
+        case ShaderKind::Unlit:
+        case ShaderKind::Sky:
+        case ShaderKind::Particle:
+        case ShaderKind::Trail: program = device_.unlit.get(); break;
+    }
+    const Drawable& d = *s.drawable;
+    program->Use();
+    program->Set("uModel", d.model);
+    program->Set("uViewProj", view.viewProj);
+    program->Set("uNormalMatrix", d.model.Inverse().Transposed());
+    program->Set("uCameraPos", view.eye);
+    program->Set("uColor", m.color);
+    glActiveTexture(GL_TEXTURE0);
+    if (m.shader() == ShaderKind::Mirror) {
+        const Viewport& vp = view.viewport;
+        glBindTexture(GL_TEXTURE_2D, device_.Sampled(m.GetTexture("_ReflectionTex"), device_.black));
+        program->Set("uReflectionTex", 0);
+        program->Set("uViewport", Vector4{float(vp.x), float(vp.y), float(vp.width), float(vp.height)});
+    } else {
+        const GLuint mainTex = device_.Sampled(m.GetTexture("_MainTex"), device_.white);
+        glBindTexture(GL_TEXTURE_2D, mainTex);
+        program->Set("uMainTex", 0);
+        program->Set("uHasMainTex", mainTex == device_.white ? 0 : 1);
+    }
+    if (m.shader() == ShaderKind::Lit) {
+        SetLighting(*program, m, d.bounds, view);
+    } else {
+        program->Set("uVertexLightCount", 0);
+    }
+    if (m.cullBackFaces) glEnable(GL_CULL_FACE);
+    else glDisable(GL_CULL_FACE);
+    const Mesh& mesh = *d.mesh;
+    const SubMesh& part = mesh.subMeshes()[s.subMesh];
+    GlMesh::Of(mesh, device_.Alive()).Draw(part);
+    ++device_.stats.drawCalls;
+    device_.stats.triangles += part.indexCount / 3;
+}
+
+void ScenePass::SetLighting(GlProgram& program, const Material& m, const Bounds& bounds, const View& view) {
+    const RenderSettings& settings = *view.settings;
+    program.Set("uAmbient", Vector3{settings.ambientLight.r, settings.ambientLight.g, settings.ambientLight.b});
+    program.Set("uFogColor", Vector3{settings.fogColor.r, settings.fogColor.g, settings.fogColor.b});
+    program.Set("uFogDensity", settings.fog ? settings.fogDensity : 0.0f);
+    PickLights(bounds.center(), bounds.extents().Length(), view, program);
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_2D, shadow_.depthTexture);
+    program.Set("uShadowMap", 1);
+    program.Set("uShadowStrength", shadow_.depthTexture ? shadow_.strength : 0.0f);
+    program.Set("uShadowMatrix", shadow_.worldToShadow);
+    program.Set("uShadowSphere", Vector4{shadow_.center.x, shadow_.center.y, shadow_.center.z, shadow_.radius});
+    program.Set("uShadowNormalOffset", shadow_.normalOffset);
+    program.Set("uGridSize", m.GetFloat("_GridSize"));
+    program.Set("uGridColor", m.GetColor("_GridColor"));
+    program.Set("uDetail", m.GetFloat("_Detail"));
+    glActiveTexture(GL_TEXTURE2);
+    glBindTexture(GL_TEXTURE_2D, device_.grain);
+    program.Set("uGrain", 2);
+    glActiveTexture(GL_TEXTURE0);
+}
+
+}  // namespace skid

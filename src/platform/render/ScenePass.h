@@ -1,0 +1,69 @@
+#pragma once
+// One camera's picture: its visible objects hear of the draw first (a mirror renders its own
+// camera then), the target is cleared, opaque surfaces are drawn near to far so that hidden
+// pixels fail the depth test before they are shaded, the sky fills what they left, and blended
+// surfaces and effects go on top far to near. Internal to the renderer.
+
+#include <cstdint>
+#include <vector>
+
+#include "platform/core/Math.h"
+#include "platform/render/Mesh.h"
+
+namespace skid {
+
+class Camera;
+class DrawableSet;
+class EffectsPass;
+class GlProgram;
+class Light;
+class Material;
+class RenderSettings;
+struct Drawable;
+struct RenderDevice;
+struct SunShadow;
+
+class ScenePass {
+public:
+    ScenePass(RenderDevice& device, EffectsPass& effects, const SunShadow& shadow, const DrawableSet& drawables);
+
+    void Draw(Camera& camera, int screenWidth, int screenHeight);
+
+private:
+    struct Viewport {
+        int x = 0, y = 0, width = 0, height = 0;
+    };
+    // One surface to draw: a sub-mesh of a renderer.
+    struct Surface {
+        const Drawable* drawable;
+        std::size_t subMesh;
+        Material* material;
+        float distance;  // from the eye to the middle of its box
+    };
+    // What every surface of one camera's picture shares.
+    struct View {
+        Matrix4x4 viewProj;
+        Vector3 eye;
+        int cullingMask;
+        const RenderSettings* settings;
+        const std::vector<Light*>* lights;
+        Viewport viewport;
+    };
+
+    bool TellVisibleObjects(Camera& camera);
+    void CollectSurfaces(const View& view, std::vector<Surface>& opaque, std::vector<Surface>& blended);
+    // Returns the sky to draw where nothing else is, if the camera clears to one.
+    const Material* ClearTarget(Camera& camera, const RenderSettings& settings);
+    void DrawSky(const Material& sky, const View& view);
+    void DrawSurface(const Surface& s, const View& view);
+    void SetLighting(GlProgram& program, const Material& m, const Bounds& bounds, const View& view);
+    void PickLights(const Vector3& center, float radius, const View& view, GlProgram& program) const;
+
+    RenderDevice& device_;
+    EffectsPass& effects_;
+    const SunShadow& shadow_;
+    const DrawableSet& drawables_;
+    std::uint64_t pass_ = 0;
+};
+
+}  // namespace skid
