@@ -49,7 +49,7 @@ struct BadAssets : ::testing::Test {
         return true;
     }
     skid::testing::RunResult Run() {
-        return skid::testing::RunSkidline("--headless --frames 30 --prefs " + (dir / "p.sqlite3").string(),
+        return skid::testing::RunSkidline("--headless --scene testpad --frames 30 --prefs " + (dir / "p.sqlite3").string(),
                                           "SKIDLINE_ASSETS=" + (dir / "assets").string());
     }
 };

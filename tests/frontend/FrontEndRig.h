@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "GameComponents.h"
+#include "ads/AdsConfig.h"
 #include "platform/ads_sdk/AdsSdk.h"
 #include "platform/ads_sdk/ScriptedAdNetwork.h"
 #include "platform/audio/Audio.h"
@@ -84,7 +85,13 @@ public:
         scenes.text = std::move(text);
         return world.LoadSceneNow("text");
     }
-    bool LoadScene(const std::string& name) { return world.LoadSceneNow(name); }
+    // The real scenes take their ad units from the build, as the game gives them.
+    bool LoadScene(const std::string& name) {
+        std::string error;
+        EXPECT_TRUE(AdsConfig::Load("assets/config/ads.json", adsConfig, error)) << error;
+        world.Provide(adsConfig);
+        return world.LoadSceneNow(name);
+    }
 
     void Frames(int count) {
         for (int i = 0; i < count; ++i) world.Frame(kFrame);
@@ -131,6 +138,7 @@ public:
     AssetCatalog assets;
     SceneLoader loader{registry, assets, "assets"};
     TextOrFileScenes scenes{loader};
+    AdsConfig adsConfig;
     StoredPreferences prefs;
     Application application;
     Input input;

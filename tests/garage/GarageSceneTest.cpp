@@ -1,0 +1,159 @@
+// The real garage, driven through its buttons as a player would: three cars, the locks and the
+// rewarded unlock, the part buttons and swatches, the spoiler tab, Drive.
+
+#include <gtest/gtest.h>
+
+#include "ads/AdManager.h"
+#include "frontend/FrontEndRig.h"
+#include "garage/CameraMovement.h"
+#include "garage/ColorManager.h"
+#include "garage/SpoilerSelector.h"
+#include "platform/render/Material.h"
+#include "platform/render/MeshRenderer.h"
+
+namespace skid {
+namespace {
+
+constexpr const char* G = "Canvas/Garage/";
+
+struct GarageScene : FrontEndTest {
+    void SetUp() override {
+        ASSERT_EQ(world.sceneList().at(1).name, "Garage") << "the garage is scene number 1";
+        ASSERT_TRUE(LoadScene("Garage"));
+        Frames(2);
+        CloseFullScreenAds();
+    }
+    // Waits out and closes the interstitial the garage asks for and the app-open ad its close brings.
+    void CloseFullScreenAds() {
+        for (int i = 0; i < 600 && (sdk.Overlay().fullScreen || i < 90); ++i) {
+            Frames(1);
+            sdk.Close();
+        }
+        ASSERT_FALSE(sdk.Overlay().fullScreen);
+    }
+    bool Press(const std::string& name) { return Click(G + name); }
+    int ShownCar() const {
+        int shown = 0;
+        for (int car = 1; car <= 3; ++car)
+            if (Shown("Cars/Car" + std::to_string(car))) shown = shown ? -1 : car;
+        return shown;
+    }
+    std::vector<int> ShownSpoilers(int car) const {
+        std::vector<int> shown;
+        for (int i = 1; i <= 17; ++i)
+            if (Object("Cars/Car" + std::to_string(car) + "/Spoilers/Spoiler" + std::to_string(i)).activeSelf())
+                shown.push_back(i);
+        return shown;
+    }
+    SceneObject* Viewpoint() const { return Get<CameraMovement>("Camera").CurrentTarget().get(); }
+    void Unlock() {
+        ASSERT_TRUE(Press("PaintLock"));
+        ASSERT_TRUE(Shown(std::string(G) + "UnlockPanel"));
+        ASSERT_TRUE(AdManager::RewardedReklamHazirMi());
+        ASSERT_TRUE(Press("UnlockPanel/Watch"));
+        ASSERT_TRUE(sdk.Overlay().fullScreen);
+        RunFor(kAdCountdown + 0.1);
+        ASSERT_TRUE(sdk.Close());
+        Frames(2);
+    }
+};
+
+TEST_F(GarageScene, ThreeCarsStepWithTheArrowsAndTheChoiceIsStored) {
+    EXPECT_EQ(ShownCar(), 1);
+    ASSERT_TRUE(Press("NextCar"));
+    ASSERT_TRUE(Press("NextCar"));
+    Frames(1);
+    EXPECT_EQ(ShownCar(), 3);
+    EXPECT_EQ(prefs.ReadInt("car"), 3);
+    ASSERT_TRUE(Press("NextCar"));
+    Frames(1);
+    EXPECT_EQ(ShownCar(), 1);
+    ASSERT_TRUE(Press("PrevCar"));
+    Frames(1);
+    EXPECT_EQ(ShownCar(), 3);
+}
+
+TEST_F(GarageScene, EveryCarWearsTheFiveSharedMaterials) {
+    for (int car = 1; car <= 3; ++car) {
+        const std::string path = "Cars/Car" + std::to_string(car);
+        auto has = [&](const std::string& part, const char* material) {
+            const auto& materials = Get<MeshRenderer>(path + "/" + part).materials;
+            return std::find(materials.begin(), materials.end(), assets.Get<Material>(material)) != materials.end();
+        };
+        EXPECT_TRUE(has("Body", "CarPaint")) << car;
+        EXPECT_TRUE(has("Body", "CarGlass")) << car;
+        EXPECT_TRUE(has("Body", "HeadLight")) << car;
+        EXPECT_TRUE(has("Wheels/FL", "Rim")) << car;
+        EXPECT_TRUE(has("Spoilers/Spoiler1", "Spoiler")) << car;
+    }
+}
+
+TEST_F(GarageScene, AllSevenButtonsStayLockedUntilTheRewardedAdIsWatched) {
+    for (const char* lock : {"PaintLock", "SpoilerLock", "PaintBar/RimsLock", "PaintBar/GlassLock", "PaintBar/BodyLock",
+                             "PaintBar/SpoilerColourLock", "PaintBar/LightsLock"})
+        EXPECT_TRUE(Shown(G + std::string(lock))) << lock;
+    EXPECT_FALSE(Press("PaintBar/Body"));
+    EXPECT_FALSE(Press("Spoiler"));
+    Unlock();
+    EXPECT_EQ(prefs.ReadInt("mat"), 1);
+    EXPECT_FALSE(Shown(G + std::string("UnlockPanel")));
+    EXPECT_FALSE(Shown(G + std::string("PaintLock")));
+    EXPECT_TRUE(Press("PaintBar/Body"));
+    EXPECT_TRUE(Press("Spoiler"));
+}
+
+TEST_F(GarageScene, APartButtonAimsTheCameraAndASwatchPaintsThatPart) {
+    Unlock();
+    const auto& palette = Get<ColorManager>("Garage").colors;
+    ASSERT_EQ(palette.size(), 8u);
+    EXPECT_EQ(assets.Get<Material>("CarPaint")->color, palette[7]);
+    EXPECT_FALSE(Shown(G + std::string("Swatches")));
+    struct Case {
+        const char* button;
+        int viewpoint;
+        const char* material;
+    };
+    for (Case c : {Case{"Rims", 6, "Rim"}, Case{"Glass", 4, "CarGlass"}, Case{"Lights", 5, "HeadLight"},
+                   Case{"SpoilerColour", 7, "Spoiler"}, Case{"Body", 3, "CarPaint"}}) {
+        SCOPED_TRACE(c.button);
+        ASSERT_TRUE(Press(std::string("PaintBar/") + c.button));
+        EXPECT_EQ(Viewpoint(), world.Find("Viewpoints/P" + std::to_string(c.viewpoint)));
+        ASSERT_TRUE(Press("Swatches/Color3"));
+        EXPECT_EQ(assets.Get<Material>(c.material)->color, palette[2]);
+    }
+    RunFor(3);
+    const Vector3 goal = Object("Viewpoints/P3").node().position();
+    EXPECT_LT(Distance(Object("Camera").node().position(), goal), 0.05f) << "the camera has glided to the body's viewpoint";
+}
+
+TEST_F(GarageScene, TheSpoilerTabStepsTheSpoilerOnEveryCarAlike) {
+    Unlock();
+    ASSERT_TRUE(Press("Spoiler"));
+    EXPECT_TRUE(Shown(G + std::string("SpoilerBar")));
+    EXPECT_FALSE(Shown(G + std::string("PaintBar")));
+    EXPECT_EQ(Viewpoint(), world.Find("Viewpoints/P7"));
+    for (int i = 0; i < 4; ++i) ASSERT_TRUE(Press("SpoilerBar/NextSpoiler"));
+    Frames(1);
+    EXPECT_EQ(ShownSpoilers(1), std::vector<int>{5});
+    EXPECT_EQ(prefs.ReadInt("spoiler"), 5);
+    ASSERT_TRUE(Press("NextCar"));
+    ASSERT_TRUE(Press("NextCar"));
+    Frames(2);  // the car is shown in one frame, its spoilers set in the next
+    EXPECT_EQ(ShownSpoilers(3), std::vector<int>{5}) << "car 3 wears the same choice";
+    EXPECT_EQ(prefs.ReadInt("spoiler"), 5);
+    ASSERT_TRUE(Press("SpoilerBar/PrevSpoiler"));
+    Frames(1);
+    EXPECT_EQ(ShownSpoilers(3), std::vector<int>{4});
+}
+
+TEST_F(GarageScene, DriveOpensTheLoadingPanelThatLoadsThePlaySceneAfterItsBar) {
+    ASSERT_TRUE(Press("Drive"));
+    EXPECT_TRUE(Shown(G + std::string("Loading")));
+    const double pressed = world.time().time;
+    while (world.activeScene().name == "Garage" && world.time().time < pressed + 8) Frames(1);
+    EXPECT_NE(world.activeScene().name, "Garage");
+    EXPECT_NEAR(world.time().time - pressed, 3.5, 0.1);
+}
+
+}  // namespace
+}  // namespace skid
