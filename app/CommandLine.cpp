@@ -16,6 +16,7 @@ std::optional<int> ParseCommandLine(int argc, char** argv, GameOptions& o) {
     app.add_option("--frames", o.frames, "Stop after this many frames")->check(zeroOrMore);
     app.add_option("--dt", o.dt, "Frame step of headless runs, in seconds")->check(CLI::Range(1e-4, 1.0));
     app.add_option("--input", o.inputScript, "Play this input script (JSON timeline)")->check(CLI::ExistingFile);
+    app.add_option("--record", o.recordFile, "Write what the player did to this file, as an input script for --input");
     app.add_option("--report", o.reportFile, "Write what the run ended with to this JSON file");
     app.add_option("--prefs", o.prefsFile, "Keep stored preferences in this database file");
     app.add_option("--seed", o.seed, "Seed of every random draw");

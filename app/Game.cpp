@@ -21,6 +21,7 @@
 #include "platform/core/DebugDraw.h"
 #include "platform/input/DebugKeys.h"
 #include "platform/input/Input.h"
+#include "platform/input/InputRecorder.h"
 #include "platform/input/InputScript.h"
 #include "platform/input/InputScriptSystem.h"
 #include "platform/log/Log.h"
@@ -66,6 +67,7 @@ struct Game::Services {
     AssetCatalog assets;
     std::unique_ptr<SceneLoader> loader;
     std::unique_ptr<InputScriptSystem> inputScript;
+    std::unique_ptr<InputRecorder> recorder;
     std::unique_ptr<PreferenceFlusher> flusher;
     Application application;
     Physics physics;
@@ -138,6 +140,13 @@ bool Game::Boot() {
         }
     }
 
+    if (!options_.recordFile.empty()) {
+        // Last of the systems that feed Input, so that it records the whole of each frame's input.
+        s.recorder = std::make_unique<InputRecorder>(s.input);
+        world.AddSystem(*s.recorder);
+        world.Provide<UiActionListener>(*s.recorder);
+    }
+
     std::vector<SceneEntry> scenes;
     if (!s.loader->ReadSceneList("scenes/list.json", scenes, error)) {
         Log::Error(error);
@@ -166,7 +175,8 @@ int Game::Run() {
     // A phone pauses an application before it ends it; what components save then is in the report.
     services_->world.SetApplicationPaused(true);
     services_->prefs->Flush();
-    return WriteReport() && ran ? 0 : 1;
+    const bool recorded = SaveRecording();
+    return WriteReport() && ran && recorded ? 0 : 1;
 }
 
 bool Game::StartOffscreenRendering() {
@@ -263,6 +273,14 @@ bool Game::RunWindowed() {
         if (!GoesOn()) break;
     }
     return saved && !scriptFailed_;
+}
+
+bool Game::SaveRecording() const {
+    if (!services_->recorder) return true;
+    std::string error;
+    if (services_->recorder->Save(options_.recordFile, error)) return true;
+    Log::Error(error);
+    return false;
 }
 
 bool Game::WriteReport() const {

@@ -33,6 +33,7 @@ private:
     // False when a screenshot was asked for and could not be saved.
     bool RunHeadless(long long frames);
     bool WriteReport() const;
+    bool SaveRecording() const;
     bool GoesOn();
     long long LastScreenshotFrame() const;
     std::vector<std::string> ScreenshotsOf(long long frame) const;

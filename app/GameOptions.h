@@ -20,6 +20,7 @@ struct GameOptions {
     std::optional<long long> frames;   // stop after this many frames
     double dt = 1.0 / 60.0;            // fixed frame step of headless runs, s
     std::string inputScript;
+    std::string recordFile;            // write what the player did as an input script
     std::string reportFile;
     std::string prefsFile;             // empty: the user's data directory
     std::uint64_t seed = 1;

@@ -88,6 +88,39 @@ TEST_F(ScriptedRun, OneRunTakesEveryScreenshotAskedFor) {
     EXPECT_NE(Bytes(dir / "event.png"), Bytes(dir / "late.png"));
 }
 
+// A drift on the testpad, recorded and played back from the recording: the same end, and the
+// replay records as the same script.
+TEST_F(ScriptedRun, ARecordedRunReplaysToTheSameReport) {
+    const fs::path script = Script("drift.json", R"({ "events": [
+        { "time": 0, "axes": { "Vertical": 1 } },
+        { "time": 3.0, "axes": { "Horizontal": 1 }, "hold": ["Space"] },
+        { "time": 3.4, "axes": { "Horizontal": -0.6, "Vertical": 0.8 }, "hold": [] },
+        { "time": 4.5, "axes": { "Horizontal": 0.2 }, "mouse": { "x": 300, "y": 200, "hold": [1] } },
+        { "time": 5.0, "axes": { "Mouse X": 4 }, "mouse": { "x": 340, "y": 210, "hold": [] }, "press": ["Space"] },
+        { "time": 6.0, "axes": { "Horizontal": 0, "Vertical": 0, "Mouse X": 0 } } ] })");
+    auto run = [&](const std::string& name, const fs::path& input) {
+        fs::create_directories(dir / name);
+        RunResult r = Skidline("--headless --scene testpad --frames 540 --prefs " + (dir / name / "p.sqlite3").string() +
+                               " --input " + input.string() + " --record " + (dir / name / "rec.json").string() +
+                               " --report " + (dir / name / "report.json").string());
+        EXPECT_EQ(r.exitCode, 0) << r.output;
+        std::ifstream in(dir / name / "report.json");
+        return nlohmann::json::parse(in);
+    };
+    const nlohmann::json played = run("played", script);
+    const nlohmann::json replayed = run("replayed", dir / "played/rec.json");
+    for (const char* key : {"frames", "gameSeconds", "scene", "prefs"}) EXPECT_EQ(played[key], replayed[key]) << key;
+    EXPECT_GT(played["prefs"]["TotalScores"].get<int>(), 0);  // a drift was banked and stored
+    EXPECT_EQ(Bytes(dir / "played/rec.json"), Bytes(dir / "replayed/rec.json"));
+}
+
+TEST_F(ScriptedRun, ARecordingThatCannotBeWrittenFailsTheRun) {
+    RunResult r = Skidline(Common() + " --frames 5 --record " + (dir / "no/such/folder/rec.json").string());
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_NE(r.output.find("record: cannot write '" + (dir / "no/such/folder/rec.json").string() + "'"), std::string::npos)
+        << r.output;
+}
+
 TEST_F(ScriptedRun, ScreenshotsAndFramesMustPairUp) {
     struct Case {
         std::string args;

@@ -146,7 +146,7 @@ void UiDrawer::DrawSlider(Slider& slider, const Image* fill) {
     if (!slider.interactable) return;
     bool hovered = false, held = false;
     HitArea(&slider, r, &hovered, &held);
-    if (held) slider.SetValue(Clamp01((ImGui::GetIO().MousePos.x - r.x) / r.width) * slider.maxValue());
+    if (held) slider.Drag(Clamp01((ImGui::GetIO().MousePos.x - r.x) / r.width) * slider.maxValue());
     const float knob = r.height * (hovered || held ? 0.8f : 0.7f);
     list->AddCircleFilled({r.x + r.width * share, r.y + r.height * 0.5f}, knob, ToU32(Color::White()));
 }
@@ -196,7 +196,7 @@ void UiDrawer::DrawDropdownList(Dropdown& dropdown, Rect caption, float fontSize
         const Rect row = OptionRect(caption, i);
         bool hovered = false, held = false;
         if (HitArea(&dropdown.options()[i], row, &hovered, &held)) {
-            dropdown.SetValue(i);
+            dropdown.Pick(i);
             ImGui::CloseCurrentPopup();
         }
         if (hovered || i == dropdown.value()) list->AddRectFilled(Min(row), Max(row), ToU32(i == dropdown.value() ? kAccent : kPanelHover));

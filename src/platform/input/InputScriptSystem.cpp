@@ -67,12 +67,12 @@ void InputScriptSystem::ApplyUi(World& world, std::size_t index) {
             return Fail(index, "pick", "'" + e.pick->path + "' has no entry " +
                                            (e.pick->option ? "'" + *e.pick->option + "'" : std::to_string(chosen)) +
                                            " among its " + std::to_string(options.size()));
-        dropdown->SetValue(chosen);
+        dropdown->Pick(chosen);
     }
     if (e.slide) {
         Slider* slider = UiLookup::FindShown<Slider>(world, e.slide->path, "Slider", why);
         if (!slider) return Fail(index, "slide", why);
-        if (slider->interactable) slider->SetValue(e.slide->value);
+        if (slider->interactable) slider->Drag(e.slide->value);
         else Log::Info(name_ + ": event " + std::to_string(index) + " slides '" + e.slide->path +
                        "', which cannot be dragged");
     }

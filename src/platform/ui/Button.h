@@ -14,7 +14,7 @@ public:
     bool interactable = true;
     UIEvent onClick;  // bindings, called in order
 
-    // Calls onClick while interactable and shown; tells whether it did.
+    // A player's press: calls onClick while interactable and shown; tells whether it did.
     bool Click();
 };
 

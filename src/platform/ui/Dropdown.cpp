@@ -2,6 +2,9 @@
 
 #include <algorithm>
 
+#include "platform/core/World.h"
+#include "platform/ui/UiActionListener.h"
+
 namespace skid {
 
 void Dropdown::Awake() {
@@ -19,6 +22,12 @@ void Dropdown::SetValue(int index) {
     value_ = clamped;
     RefreshShownValue();
     onValueChanged.Invoke(OpArg{value_});
+}
+
+void Dropdown::Pick(int index) {
+    if (auto* listener = object().world() ? object().world()->TryService<UiActionListener>() : nullptr)
+        listener->Picked(object().Path(), index);
+    SetValue(index);
 }
 
 void Dropdown::SetOptions(std::vector<std::string> options) {

@@ -20,6 +20,8 @@ public:
     int value() const { return value_; }
     // Clamped to the options (0 when there are none); onValueChanged hears a change only.
     void SetValue(int index);
+    // A player's pick of an entry: SetValue, told to the run's UI action listener.
+    void Pick(int index);
     // A selection beyond the new options is pulled in, and that change is heard.
     void SetOptions(std::vector<std::string> options);
     // The caption shows the selected option again.

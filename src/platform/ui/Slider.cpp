@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/core/World.h"
+#include "platform/ui/UiActionListener.h"
+
 namespace skid {
 
 void Slider::Awake() {
@@ -16,6 +19,14 @@ void Slider::SetValue(float value) {
     if (clamped == value_) return;
     value_ = clamped;
     onValueChanged.Invoke(OpArg{value_});
+}
+
+void Slider::Drag(float value) {
+    const float was = value_;
+    SetValue(value);
+    if (value_ == was) return;
+    if (auto* listener = object().world() ? object().world()->TryService<UiActionListener>() : nullptr)
+        listener->Slid(object().Path(), value_);
 }
 
 void Slider::SetMaxValue(float maxValue) {

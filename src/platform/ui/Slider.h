@@ -18,6 +18,8 @@ public:
     float maxValue() const { return maxValue_; }
     // Clamped to 0..maxValue (NaN reads as 0); onValueChanged hears a change.
     void SetValue(float value);
+    // A player's drag to a value: SetValue, told to the run's UI action listener when it moves.
+    void Drag(float value);
     // Kept at 0 or above; a value beyond the new maximum is pulled in, and that change is heard.
     void SetMaxValue(float maxValue);
 
