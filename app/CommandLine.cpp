@@ -1,4 +1,5 @@
 #include <CLI/CLI.hpp>
+#include <cmath>
 #include <iostream>
 
 #include "GameOptions.h"
@@ -11,10 +12,24 @@ std::optional<int> ParseCommandLine(int argc, char** argv, GameOptions& o) {
     app.add_flag("--version", version, "Print the version and stop");
     const CLI::Validator zeroOrMore([](std::string& v) { return v.empty() || v[0] == '-' ? "must be 0 or more" : ""; },
                                     "N >= 0");
+    const CLI::Validator oneOrMore(
+        [](std::string& v) {
+            long long n = 0;
+            return CLI::detail::lexical_cast(v, n) && n >= 1 ? "" : "must be a whole number, 1 or more";
+        },
+        "N >= 1");
+    // Also refuses nan, which passes any comparison-based range.
+    const CLI::Validator step(
+        [](std::string& v) {
+            double dt = 0;
+            const bool ok = CLI::detail::lexical_cast(v, dt) && std::isfinite(dt) && dt >= 1e-4 && dt <= 1.0;
+            return ok ? "" : "must be a number of seconds from 0.0001 to 1";
+        },
+        "SECONDS in [0.0001, 1]");
     app.add_flag("--headless", o.headless, "Run without window or sound, at a fixed frame step");
     app.add_option("--scene", o.scene, "Start in the scene of this name (default: scene number 0)");
     app.add_option("--frames", o.frames, "Stop after this many frames")->check(zeroOrMore);
-    app.add_option("--dt", o.dt, "Frame step of headless runs, in seconds")->check(CLI::Range(1e-4, 1.0));
+    app.add_option("--dt", o.dt, "Frame step of headless runs, in seconds")->check(step);
     app.add_option("--input", o.inputScript, "Play this input script (JSON timeline)")->check(CLI::ExistingFile);
     app.add_option("--record", o.recordFile, "Write what the player did to this file, as an input script for --input");
     app.add_option("--report", o.reportFile, "Write what the run ended with to this JSON file");
@@ -30,7 +45,7 @@ std::optional<int> ParseCommandLine(int argc, char** argv, GameOptions& o) {
     app.add_option("--at-frame", shotFrames, "Frame at which a --screenshot is taken, one for each (default 1 for one)")
         ->expected(1)
         ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll)
-        ->check(CLI::PositiveNumber)
+        ->check(oneOrMore)
         ->needs(screenshot);
     try {
         app.parse(argc, argv);

@@ -1,7 +1,10 @@
 #include "Game.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -40,6 +43,23 @@ namespace fs = std::filesystem;
 namespace {
 // Headless runs without --frames stop here, so that a forgotten flag cannot hang CI.
 constexpr long long kDefaultHeadlessFrames = 600;
+
+bool KnowsScene(const std::vector<SceneEntry>& scenes, const std::string& name) {
+    return std::any_of(scenes.begin(), scenes.end(), [&](const SceneEntry& e) { return e.name == name; });
+}
+
+// A database the game cannot create there would leave the run on memory-only preferences: an
+// explicit path is refused instead.
+std::optional<std::string> RefusePrefsFolder(const std::string& file) {
+    std::error_code ec;
+    if (file.empty() || fs::exists(file, ec)) return std::nullopt;
+    const fs::path folder = fs::path(file).has_parent_path() ? fs::path(file).parent_path() : fs::path(".");
+    const std::string where = "preferences: cannot create '" + file + "': ";
+    if (!fs::exists(folder, ec)) return where + "its folder '" + folder.string() + "' does not exist";
+    if (!fs::is_directory(folder, ec)) return where + "'" + folder.string() + "' is not a folder";
+    if (::access(folder.c_str(), W_OK | X_OK) != 0) return where + "its folder '" + folder.string() + "' cannot be written";
+    return std::nullopt;
+}
 
 fs::path FindAssets() {
     if (const char* env = std::getenv("SKIDLINE_ASSETS")) return env;
@@ -113,6 +133,10 @@ bool Game::Boot() {
     s.flusher = std::make_unique<PreferenceFlusher>(*s.prefs);
     world.AddSystem(*s.flusher);
     s.physics.Attach(world);
+    // A fixed-step run has no real time to catch up on: its frames pay for every step their time needs.
+    if (!windowed())
+        s.physics.maxStepsPerFrame = std::max(s.physics.maxStepsPerFrame,
+                                              static_cast<int>(std::ceil(options_.dt / s.physics.fixedTimeStep)) + 1);
     s.audio = std::make_unique<Audio>(options_.headless ? AudioOutput::Silent : AudioOutput::Device);
     s.audio->Install(world);
     world.Provide(*s.debugKeys);
@@ -123,6 +147,7 @@ bool Game::Boot() {
         InputScriptResult script = InputScript::Load(options_.inputScript);
         if (!script) {
             Log::Error(script.error());
+            bootFailure_ = 2;
             return false;
         }
         s.inputScript = std::make_unique<InputScriptSystem>(std::move(script).script(), s.input, options_.inputScript);
@@ -158,17 +183,26 @@ bool Game::Boot() {
         Log::Error("scene list 'scenes/list.json' names no scene");
         return false;
     }
+    if (!options_.scene.empty() && !KnowsScene(scenes, options_.scene)) {
+        std::string names;
+        for (const SceneEntry& e : scenes) names += (names.empty() ? "" : ", ") + e.name;
+        Log::Error("--scene '" + options_.scene + "': no such scene; the scenes are: " + names);
+        bootFailure_ = 2;
+        return false;
+    }
     return world.LoadSceneNow(options_.scene.empty() ? scenes.front().name : options_.scene);
 }
 
 int Game::Run() {
-    if (std::optional<std::string> refusal = StoredPreferences::RefusePath(options_.prefsFile)) {
+    std::optional<std::string> refusal = StoredPreferences::RefusePath(options_.prefsFile);
+    if (!refusal) refusal = RefusePrefsFolder(options_.prefsFile);
+    if (refusal) {
         Log::Error(*refusal);
         return 2;
     }
     if (!Boot()) {
         WriteReport();
-        return 1;
+        return bootFailure_;
     }
     const bool ran = windowed() ? RunWindowed()
                                 : RunHeadless(options_.frames.value_or(std::max(kDefaultHeadlessFrames, LastScreenshotFrame())));

@@ -41,6 +41,7 @@ private:
 
     GameOptions options_;
     std::unique_ptr<Services> services_;
+    int bootFailure_ = 1;  // exit code of a failed Boot: 2 when the command line asked for what is not there
     bool scriptFailed_ = false;
 };
 

@@ -24,12 +24,25 @@ struct CommandLine : ::testing::Test {
 
 TEST_F(CommandLine, BadArgumentsSayWhatIsWrongAndExitWithTwo) {
     struct Case {
-        const char* args;
-        const char* says;
+        std::string args;
+        std::string says;
     };
+    const std::string run = "--headless --frames 2 --prefs " + (dir / "p.sqlite3").string() + " ";
+    std::ofstream(dir / "bad-script.json") << R"({ "events": [ { "time": 0, "axes": { "Throttle": 1 } } ] })";
+    std::ofstream(dir / "a-file") << "not a folder";
     const Case cases[] = {
         {"--frames -3", "--frames: must be 0 or more"},
-        {"--dt 0", "--dt"},
+        {"--dt 0", "--dt: must be a number of seconds from 0.0001 to 1"},
+        {run + "--dt nan", "--dt: must be a number of seconds from 0.0001 to 1"},
+        {"--dt nan --screenshot " + (dir / "x.png").string(), "--dt: must be a number of seconds from 0.0001 to 1"},
+        {run + "--dt inf", "--dt: must be a number of seconds from 0.0001 to 1"},
+        {"--screenshot " + (dir / "x.png").string() + " --at-frame 0", "--at-frame: must be a whole number, 1 or more\n"},
+        {"--screenshot " + (dir / "x.png").string() + " --at-frame 1e3", "--at-frame: must be a whole number, 1 or more\n"},
+        {run + "--scene nowhere", "--scene 'nowhere': no such scene; the scenes are: menu, Garage, testpad"},
+        {run + "--input " + (dir / "bad-script.json").string(), "bad-script.json: event 0, \"axes\".\"Throttle\": unknown axis"},
+        {"--headless --frames 2 --prefs /no/such/folder/p.sqlite3",
+         "preferences: cannot create '/no/such/folder/p.sqlite3': its folder '/no/such/folder' does not exist"},
+        {"--headless --frames 2 --prefs " + (dir / "a-file/p.sqlite3").string(), "a-file' is not a folder"},
         {"--input /no/such/file.json", "--input"},
         {"--bogus", "--bogus"},
         {"--seed many", "--seed"},
@@ -95,12 +108,6 @@ TEST_F(CommandLine, AScriptedClickAnswersTheConsentFormInAScreenshotRun) {
     std::string word;
     choice >> word;
     EXPECT_EQ(word, "consent");
-}
-
-TEST_F(CommandLine, AnUnknownSceneFailsTheRunWithAMessage) {
-    RunResult r = Skidline("--headless --scene nowhere --frames 1 --prefs " + (dir / "p.sqlite3").string());
-    EXPECT_EQ(r.exitCode, 1);
-    EXPECT_NE(r.output.find("scene load: no scene 'nowhere' in the scene list"), std::string::npos) << r.output;
 }
 
 TEST_F(CommandLine, HelpAndVersionExitWithZero) {

@@ -30,6 +30,14 @@ std::unique_ptr<Window> Window::Open(const std::string& title, Screen& screen, s
         error = Reason("cannot start SDL video (is there a display? headless runs take --headless)");
         return nullptr;
     }
+    // With no display SDL falls back on a driver that shows nothing: a window nobody could see.
+    const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+    if (!SDL_getenv("SDL_VIDEODRIVER") && (driver == "offscreen" || driver == "dummy")) {
+        error = "window: no display to open it on (DISPLAY and WAYLAND_DISPLAY reach none); run under xvfb-run, "
+                "with --headless, or set SDL_VIDEODRIVER to choose a driver";
+        SDL_Quit();
+        return nullptr;
+    }
     AskForCoreContext();
     const Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     SDL_Window* window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
