@@ -114,6 +114,66 @@ TEST_F(ScriptedRun, ARecordedRunReplaysToTheSameReport) {
     EXPECT_EQ(Bytes(dir / "played/rec.json"), Bytes(dir / "replayed/rec.json"));
 }
 
+// The menu and the garage through their UI: the consent form answered and the garage's interstitial
+// and app-open advertisements closed with the mouse (which the drawn UI of a picture-taking run
+// takes), the sky picked, the music off, Start, cars chosen.
+TEST_F(ScriptedRun, AFrontEndRunWithUiPressesReplaysFromItsRecording) {
+    const fs::path script = Script("flow.json", R"({ "events": [
+        { "time": 1.2, "mouse": { "x": 400, "y": 490, "hold": [0] } },
+        { "time": 1.3, "mouse": { "x": 400, "y": 490, "hold": [] } },
+        { "time": 2.0, "pick": { "path": "Canvas/Sky", "option": "Night" } },
+        { "time": 2.2, "click": "Canvas/SoundOff" },
+        { "time": 2.5, "click": "Canvas/Start" },
+        { "time": 8.0, "mouse": { "x": 1115, "y": 70, "hold": [0] } },
+        { "time": 8.1, "mouse": { "x": 1115, "y": 70, "hold": [] } },
+        { "time": 14.0, "mouse": { "x": 1115, "y": 70, "hold": [0] } },
+        { "time": 14.1, "mouse": { "x": 1115, "y": 70, "hold": [] } },
+        { "time": 14.5, "click": "Canvas/Garage/NextCar" },
+        { "time": 14.7, "click": "Canvas/Garage/NextCar" },
+        { "time": 14.9, "click": "Canvas/Garage/PrevCar" } ] })");
+    auto run = [&](const std::string& name, const fs::path& input) {
+        fs::create_directories(dir / name);
+        RunResult r = Skidline("--headless --frames 900 --prefs " + (dir / name / "p.sqlite3").string() + " --input " +
+                               input.string() + " --record " + (dir / name / "rec.json").string() + " --report " +
+                               (dir / name / "report.json").string() + " --screenshot " +
+                               (dir / name / "end.png").string() + " --at-frame 900");
+        EXPECT_EQ(r.exitCode, 0) << r.output;
+        std::ifstream in(dir / name / "report.json");
+        return nlohmann::json::parse(in);
+    };
+    const nlohmann::json played = run("played", script);
+    const nlohmann::json replayed = run("replayed", dir / "played/rec.json");
+    EXPECT_EQ(played["scene"], "Garage");
+    EXPECT_EQ(played["prefs"].value("car", -1), 2);
+    EXPECT_EQ(played["prefs"].value("audio", -1), 0);
+    for (const char* key : {"frames", "gameSeconds", "scene", "prefs", "log"}) EXPECT_EQ(played[key], replayed[key]) << key;
+    std::ifstream consent(dir / "played/consent-choice.txt");
+    std::string word;
+    consent >> word;
+    EXPECT_EQ(word, "consent");
+    EXPECT_EQ(Bytes(dir / "played/rec.json"), Bytes(dir / "replayed/rec.json"));
+    const std::string recording = Bytes(dir / "played/rec.json");
+    EXPECT_NE(recording.find(R"("pick":{"path":"Canvas/Sky","index":2})"), std::string::npos) << recording;
+    EXPECT_NE(recording.find(R"("mouse":{"x":400.0,"y":490.0,"hold":[0]})"), std::string::npos) << recording;
+}
+
+// Quit on the menu ends the run at the end of that frame, as a closed window does: exit 0, the
+// stored keys written, the report of that frame.
+TEST_F(ScriptedRun, QuitOnTheMenuEndsTheRunCleanlyAtTheEndOfItsFrame) {
+    const fs::path script = Script("quit.json", R"({ "events": [
+        { "time": 0.5, "click": "Canvas/SoundOff" },
+        { "time": 1.0, "click": "Canvas/Quit" },
+        { "time": 1.5, "click": "Canvas/Nowhere" } ] })");
+    RunResult r = Skidline("--headless --frames 600 --prefs " + (dir / "p.sqlite3").string() + " --input " +
+                           script.string() + " --report " + (dir / "report.json").string());
+    EXPECT_EQ(r.exitCode, 0) << r.output;
+    EXPECT_NE(r.output.find("application: quit requested"), std::string::npos) << r.output;
+    const nlohmann::json report = Report();
+    EXPECT_EQ(report["frames"], 60);
+    EXPECT_EQ(report["scene"], "menu");
+    EXPECT_EQ(report["prefs"].value("audio", -1), 0);
+}
+
 TEST_F(ScriptedRun, ARecordingThatCannotBeWrittenFailsTheRun) {
     RunResult r = Skidline(Common() + " --frames 5 --record " + (dir / "no/such/folder/rec.json").string());
     EXPECT_EQ(r.exitCode, 1);

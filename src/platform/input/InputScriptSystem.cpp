@@ -49,6 +49,13 @@ void InputScriptSystem::Render(World& world) {
 void InputScriptSystem::ApplyUi(World& world, std::size_t index) {
     const InputScriptEvent& e = script_.events()[index];
     std::string why;
+    // A full-screen advertisement (or a window without focus) pauses the application and covers
+    // the whole UI: a player's press cannot reach an element then.
+    if (world.applicationPaused()) {
+        const char* field = e.click ? "click" : e.pick ? "pick" : "slide";
+        const std::string& path = e.click ? *e.click : e.pick ? e.pick->path : e.slide->path;
+        return Fail(index, field, "'" + path + "' is covered: the application is paused (a full-screen advertisement shows)");
+    }
     if (e.click) {
         Button* button = UiLookup::FindShown<Button>(world, *e.click, "Button", why);
         if (!button) return Fail(index, "click", why);

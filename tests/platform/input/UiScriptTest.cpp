@@ -111,6 +111,16 @@ TEST_F(UiScript, ALockedButtonOrAGaugeIgnoresThePressWithoutFailingTheRun) {
     EXPECT_TRUE(log.Contains(LogLevel::Info, "menu-run.json: event 0 clicks 'Canvas/Menu/Locked', which does not take clicks now"));
 }
 
+// A full-screen advertisement pauses the application and covers every element.
+TEST_F(UiScript, APressWhileTheApplicationIsPausedFailsTheRun) {
+    Play(R"({ "time": 0, "click": "Canvas/Menu/Start" })");
+    world.SetApplicationPaused(true);
+    Frames(1);
+    EXPECT_EQ(status(), "idle");
+    EXPECT_EQ(system->failure(),
+              R"(menu-run.json: event 0, "click": 'Canvas/Menu/Start' is covered: the application is paused (a full-screen advertisement shows))");
+}
+
 struct Miss {
     const char* event;
     const char* failure;
