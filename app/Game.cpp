@@ -14,6 +14,7 @@
 #include "GameComponents.h"
 #include "ads/AdsServices.h"
 #include "platform/app/GameWindow.h"
+#include "platform/app/SystemLinks.h"
 #include "platform/app/UiLayer.h"
 #include "platform/core/Application.h"
 #include "platform/core/Random.h"
@@ -22,6 +23,7 @@
 #include "platform/data/SceneLoader.h"
 #include "platform/audio/Audio.h"
 #include "platform/core/DebugDraw.h"
+#include "platform/core/LinkOpener.h"
 #include "platform/input/DebugKeys.h"
 #include "platform/input/Input.h"
 #include "platform/input/InputRecorder.h"
@@ -82,6 +84,7 @@ struct Game::Services {
     DebugDraw debugDraw;
     Random random;
     Screen screen;
+    LinkOpener links;  // a window run opens them with the system; headless ones log them
     std::unique_ptr<GameWindow> window;  // windowed runs; outlives every graphics object
     ComponentRegistry registry;
     AssetCatalog assets;
@@ -127,6 +130,7 @@ bool Game::Boot() {
     world.Provide(s.input);
     world.Provide(s.random);
     world.Provide(s.screen);
+    world.Provide(s.links);
     world.Provide(s.renderSettings);
     world.Provide(s.application);
     world.AddSystem(s.renderSettings);
@@ -163,6 +167,7 @@ bool Game::Boot() {
             Log::Error(error);
             return false;
         }
+        OpenLinksWithTheSystem(s.links);
     }
 
     if (!options_.recordFile.empty()) {

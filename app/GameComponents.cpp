@@ -1,6 +1,7 @@
 #include "GameComponents.h"
 
 #include "ads/AdsComponents.h"
+#include "city/CityComponents.h"
 #include "drift/DriftComponents.h"
 #include "frontend/FrontendComponents.h"
 #include "garage/GarageComponents.h"
@@ -31,6 +32,7 @@ void RegisterGameComponents(ComponentRegistry& registry) {
     RegisterFrontendComponents(registry);
     RegisterGarageComponents(registry);
     RegisterViewsComponents(registry);
+    RegisterCityComponents(registry);
 }
 
 void AddBuiltInAssets(AssetCatalog& assets) {

@@ -2,11 +2,15 @@
 
 #include "drift/DriftCollision.h"
 #include "drift/DriftManager.h"
+#include "drift/GameManager.h"
+#include "drift/PausePanel.h"
+#include "drift/ViewSwitch.h"
 #include "drift/SkidMarks.h"
 #include "platform/data/ComponentRegistry.h"
 #include "platform/fx/ParticleSystem.h"
 #include "platform/fx/TrailRenderer.h"
 #include "platform/physics/WheelCollider.h"
+#include "platform/render/Camera.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/Text.h"
@@ -45,6 +49,23 @@ void RegisterDriftComponents(ComponentRegistry& registry) {
         .Field("skidMarkTrail", &SkidMarks::skidMarkTrail)
         .Field("smoke", &SkidMarks::smoke);
     registry.Register<DriftCollision>("DriftCollision").Field("cornerTag", &DriftCollision::cornerTag);
+    registry.Register<GameManager>("GameManager")
+        .Field("gameCars", &GameManager::gameCars)
+        .Field("startPoint", &GameManager::startPoint)
+        .Field("speedSlider", &GameManager::speedSlider)
+        .Op("SetTimeScale", &GameManager::SetTimeScale)
+        .Op("Restart", &GameManager::Restart)
+        .Op("MainGame", &GameManager::MainGame)
+        .Op("RateGame", &GameManager::RateGame);
+    registry.Register<PausePanel>("PausePanel")
+        .Field("panel", &PausePanel::panel)
+        .Field("gameManager", &PausePanel::gameManager)
+        .Op("Show", &PausePanel::Show)
+        .Op("Hide", &PausePanel::Hide);
+    registry.Register<ViewSwitch>("ViewSwitch")
+        .Field("chaseCamera", &ViewSwitch::chaseCamera)
+        .Field("freeLookCamera", &ViewSwitch::freeLookCamera)
+        .Op("Switch", &ViewSwitch::Switch);
 }
 
 }  // namespace skid

@@ -1,0 +1,158 @@
+#include "city/CityBuilder.h"
+
+#include <algorithm>
+#include <string>
+
+#include "city/CityMeshes.h"
+#include "platform/core/World.h"
+#include "platform/physics/BoxCollider.h"
+#include "platform/render/MeshRenderer.h"
+
+namespace skid {
+
+namespace {
+constexpr float kWallThickness = 1;
+constexpr float kVerge = 150;          // m of land drawn beyond the wall, into the fog
+constexpr float kGroundDepth = 1;      // m of the ground's collider below the road
+constexpr float kLampPost = 0.3f;      // m a side of a lamp post's collider
+constexpr float kLampPostHeight = 5.6f;
+constexpr float kTrunk = 0.4f;
+constexpr float kTrunkHeight = 2.6f;
+const Vector3 kBarrierSize{7, 1.1f, 0.7f};
+
+std::unique_ptr<SceneObject> Made(std::string name, std::string tag, Vector3 position) {
+    auto o = std::make_unique<SceneObject>(std::move(name));
+    o->SetTag(std::move(tag));
+    o->node().SetLocalPosition(position);
+    return o;
+}
+
+void Draw(SceneObject& o, std::shared_ptr<Mesh> mesh, std::vector<std::shared_ptr<Material>> materials, bool shadows = true) {
+    auto& r = o.AddComponent<MeshRenderer>();
+    r.mesh = std::move(mesh);
+    r.materials = std::move(materials);
+    r.castShadows = shadows;
+}
+
+void Collide(SceneObject& o, Vector3 centre, Vector3 size) {
+    auto& box = o.AddComponent<BoxCollider>();
+    box.center = centre;
+    box.size = size;
+}
+}  // namespace
+
+void CityBuilder::Awake() {
+    CitySettings settings = *this;
+    settings.colours = std::max<int>(1, static_cast<int>(buildingMaterials.size()));
+    layout_ = std::make_unique<CityLayout>(settings);
+    SceneObject& city = object();
+    BuildGround(city);
+    for (std::size_t i = 0; i < layout_->blocks().size(); ++i) BuildBlock(city, layout_->blocks()[i], static_cast<int>(i));
+    BuildBoundary(city);
+    BuildBarriers(city);
+    PlaceShopWindows(city);
+}
+
+void CityBuilder::BuildGround(SceneObject& city) {
+    const CityRect bounds = layout_->Bounds();
+    const Vector3 size{bounds.Width() + 2 * kWallThickness, kGroundDepth, bounds.Depth() + 2 * kWallThickness};
+    auto ground = Made("Ground", "Road", {});
+    Collide(*ground, {0, -kGroundDepth / 2, 0}, size);
+    Draw(*ground, CityMeshes::Slab(size, 0), {road}, false);
+    auto markings = Made("RoadMarkings", "Road", {});
+    Draw(*markings, CityMeshes::RoadMarkings(*layout_), {roadPaint}, false);
+    auto land = Made("Verge", "Untagged", {});
+    Draw(*land, CityMeshes::Slab({size.x + 2 * kVerge, 1, size.z + 2 * kVerge}, -0.02f), {verge}, false);
+    city.AddChild(std::move(ground));
+    city.AddChild(std::move(markings));
+    city.AddChild(std::move(land));
+}
+
+// A pavement slab with the block's buildings and street furniture on it, each its own object so
+// that each carries its own tag.
+void CityBuilder::BuildBlock(SceneObject& city, const CityBlock& block, int index) {
+    const Vector3 origin = block.area.Centre();
+    const CitySettings& s = layout_->settings();
+    auto slab = Made("Block" + std::to_string(block.column) + "_" + std::to_string(block.row), "Pavement", origin);
+    Collide(*slab, {0, pavementHeight / 2, 0}, {block.area.Width(), pavementHeight, block.area.Depth()});
+    Draw(*slab, CityMeshes::Pavement(block, pavementHeight), {pavement}, false);
+
+    auto buildings = Made("Buildings", "Wall", {});
+    for (const CityBuilding& b : block.buildings) {
+        const Vector3 c = b.footprint.Centre() - origin;
+        Collide(*buildings, {c.x, b.height / 2, c.z}, {b.footprint.Width(), b.height, b.footprint.Depth()});
+    }
+    std::vector<std::shared_ptr<Material>> looks(buildingMaterials.begin(), buildingMaterials.end());
+    looks.resize(static_cast<std::size_t>(s.colours));
+    looks.push_back(litWindow);
+    looks.push_back(darkWindow);
+    Draw(*buildings, CityMeshes::Buildings(block, s, origin, static_cast<std::uint32_t>(s.seed * 7919 + index)), looks);
+
+    auto furniture = Made("StreetFurniture", "Wall", {});
+    for (const Vector3& lamp : layout_->lamps())
+        if (block.area.Contains(lamp.x, lamp.z))
+            Collide(*furniture, lamp - origin + Vector3{0, kLampPostHeight / 2, 0}, {kLampPost, kLampPostHeight, kLampPost});
+    for (const Vector3& tree : layout_->trees())
+        if (block.area.Contains(tree.x, tree.z))
+            Collide(*furniture, tree - origin + Vector3{0, kTrunkHeight / 2, 0}, {kTrunk, kTrunkHeight, kTrunk});
+    Draw(*furniture, CityMeshes::StreetFurniture(*layout_, block.area, origin), {lampPost, lampLight, trunk, foliage});
+
+    slab->AddChild(std::move(buildings));
+    slab->AddChild(std::move(furniture));
+    city.AddChild(std::move(slab));
+}
+
+void CityBuilder::BuildBoundary(SceneObject& city) {
+    const CityRect b = layout_->Bounds();
+    const float w = b.Width() + 2 * kWallThickness, d = b.Depth() + 2 * kWallThickness;
+    struct Side {
+        const char* name;
+        Vector3 centre, size;
+    };
+    const Side sides[] = {{"WallNorth", {0, 0, b.maxZ + kWallThickness / 2}, {w, wallHeight, kWallThickness}},
+                          {"WallSouth", {0, 0, b.minZ - kWallThickness / 2}, {w, wallHeight, kWallThickness}},
+                          {"WallEast", {b.maxX + kWallThickness / 2, 0, 0}, {kWallThickness, wallHeight, d}},
+                          {"WallWest", {b.minX - kWallThickness / 2, 0, 0}, {kWallThickness, wallHeight, d}}};
+    for (const Side& side : sides) {
+        auto o = Made(side.name, "Wall", side.centre);
+        Collide(*o, {0, wallHeight / 2, 0}, side.size);
+        Draw(*o, CityMeshes::Slab(side.size, wallHeight), {wall});
+        city.AddChild(std::move(o));
+    }
+}
+
+void CityBuilder::BuildBarriers(SceneObject& city) {
+    int n = 0;
+    for (const CityBarrier& barrier : layout_->barriers()) {
+        auto o = Made("Barrier" + std::to_string(++n), "Wall", barrier.centre);
+        o->node().SetLocalRotation(Quaternion::Euler({0, barrier.yaw, 0}));
+        Collide(*o, {0, kBarrierSize.y / 2, 0}, kBarrierSize);
+        Draw(*o, CityMeshes::Slab(kBarrierSize, kBarrierSize.y), {wall});
+        city.AddChild(std::move(o));
+    }
+}
+
+// Window k stands on the west side of the street for even k, the east side for odd k, on the
+// north corner building of block row k / 2 (rows counted from the south), facing the street.
+void CityBuilder::PlaceShopWindows(SceneObject& city) {
+    const CitySettings& s = layout_->settings();
+    for (std::size_t k = 0; k < shopWindows.size(); ++k) {
+        const bool west = k % 2 == 0;
+        const int column = west ? shopStreet - 1 : shopStreet, row = static_cast<int>(k / 2);
+        if (!shopWindows[k] || column < 0 || column >= s.blocksX || row >= s.blocksZ || layout_->InPlaza(column, row)) continue;
+        const unsigned wanted = (west ? kEast : kWest) | kNorth;
+        for (const CityBlock& block : layout_->blocks()) {
+            if (block.column != column || block.row != row) continue;
+            for (const CityBuilding& b : block.buildings) {
+                if ((b.streetSides & wanted) != wanted) continue;
+                const float face = west ? b.footprint.maxX + 0.06f : b.footprint.minX - 0.06f;
+                const Vector3 at{face, 0, b.footprint.Centre().z};
+                const Vector3 facing{west ? 1.0f : -1.0f, 0, 0};
+                SceneObject& window = world().Instantiate(*shopWindows[k], at, Quaternion::LookRotation(facing));
+                window.SetParent(&city, false);  // the city's own frame, as the rest of it
+            }
+        }
+    }
+}
+
+}  // namespace skid

@@ -1,0 +1,51 @@
+#pragma once
+// Builds the city under its own object when the scene loads, from the layout settings it
+// carries (block size and counts, street width, plaza, heights, seed) and the materials it is
+// given: the ground, every block's pavement, buildings with lit windows, lamps and trees, the
+// road markings, the plaza's barriers, the boundary wall and the shop windows.
+//
+// Tags: the ground "Road" (drift points count there), pavements "Pavement", buildings, lamps,
+// trees, barriers and the boundary "Wall" (striking them wipes the running drift). The ground
+// and pavements are walkable for the city's agents (areas 0 and 1).
+
+#include <memory>
+#include <vector>
+
+#include "city/CityLayout.h"
+#include "platform/core/Component.h"
+
+namespace skid {
+
+class Material;
+class ObjectTemplate;
+class SceneObject;
+
+class CityBuilder : public Component, public CitySettings {
+public:
+    float pavementHeight = 0.15f;  // m the kerb stands above the road [Limit: 0 to 0.5]
+    float wallHeight = 3;          // m of the boundary wall [Limit: > 0]
+    // Shop windows, placed in order on the ground floors beside street number shopStreet (a street
+    // running south to north), from its south end, west side first.
+    std::vector<std::shared_ptr<const ObjectTemplate>> shopWindows;
+    int shopStreet = 4;
+
+    std::vector<std::shared_ptr<Material>> buildingMaterials;  // one per colour
+    std::shared_ptr<Material> litWindow, darkWindow, road, roadPaint, pavement, lampPost, lampLight, trunk, foliage, verge,
+        wall;
+
+    void Awake() override;
+
+    // The layout built; empty before the scene loads.
+    const CityLayout* layout() const { return layout_.get(); }
+
+private:
+    void BuildGround(SceneObject& city);
+    void BuildBlock(SceneObject& city, const CityBlock& block, int index);
+    void BuildBoundary(SceneObject& city);
+    void BuildBarriers(SceneObject& city);
+    void PlaceShopWindows(SceneObject& city);
+
+    std::unique_ptr<CityLayout> layout_;
+};
+
+}  // namespace skid

@@ -1,0 +1,9 @@
+#pragma once
+
+namespace skid {
+
+class ComponentRegistry;
+
+void RegisterCityComponents(ComponentRegistry& registry);
+
+}  // namespace skid

@@ -1,0 +1,131 @@
+#include "city/CityLayout.h"
+
+#include <algorithm>
+#include <cmath>
+#include <tuple>
+
+namespace skid {
+
+namespace {
+// A small generator of our own, so that a seed gives the same city with any standard library.
+float Next(std::uint32_t& state) {
+    state = state * 1664525u + 1013904223u;
+    return static_cast<float>(state >> 8) / static_cast<float>(1u << 24);
+}
+
+CitySettings Bounded(CitySettings s) {
+    s.blocksX = std::clamp(s.blocksX, 1, 32);
+    s.blocksZ = std::clamp(s.blocksZ, 1, 32);
+    s.blockSize = std::clamp(s.blockSize, 20.0f, 400.0f);
+    s.streetWidth = std::clamp(s.streetWidth, 6.0f, 60.0f);
+    s.pavementWidth = std::clamp(s.pavementWidth, 1.0f, s.blockSize / 4);
+    s.plazaBlocks = std::max(s.plazaBlocks, 0);
+    s.minHeight = std::max(s.minHeight, 3.0f);
+    s.maxHeight = std::max(s.maxHeight, s.minHeight);
+    s.lampSpacing = std::max(s.lampSpacing, 5.0f);
+    s.colours = std::max(s.colours, 1);
+    return s;
+}
+}  // namespace
+
+CityLayout::CityLayout(const CitySettings& settings) : s_(Bounded(settings)) {
+    std::uint32_t rng = static_cast<std::uint32_t>(s_.seed);
+    for (int row = 0; row < s_.blocksZ; ++row)
+        for (int column = 0; column < s_.blocksX; ++column) {
+            if (InPlaza(column, row)) continue;
+            CityBlock block{column, row, BlockArea(column, row), {}};
+            PlaceBuildings(block, rng);
+            PlaceStreetFurniture(block.area);
+            blocks_.push_back(std::move(block));
+        }
+    PlaceBarriers();
+}
+
+float CityLayout::Width() const { return s_.blocksX * s_.blockSize + (s_.blocksX + 1) * s_.streetWidth; }
+
+float CityLayout::Depth() const { return s_.blocksZ * s_.blockSize + (s_.blocksZ + 1) * s_.streetWidth; }
+
+CityRect CityLayout::Bounds() const { return {-Width() / 2, -Depth() / 2, Width() / 2, Depth() / 2}; }
+
+float CityLayout::StreetCentreX(int i) const { return -Width() / 2 + s_.streetWidth / 2 + i * (s_.blockSize + s_.streetWidth); }
+
+float CityLayout::StreetCentreZ(int j) const { return -Depth() / 2 + s_.streetWidth / 2 + j * (s_.blockSize + s_.streetWidth); }
+
+bool CityLayout::InPlaza(int column, int row) const {
+    return column >= s_.plazaColumn && column < s_.plazaColumn + s_.plazaBlocks && row >= s_.plazaRow &&
+           row < s_.plazaRow + s_.plazaBlocks;
+}
+
+CityRect CityLayout::Plaza() const {
+    const int lastColumn = std::min(s_.plazaColumn + s_.plazaBlocks, s_.blocksX) - 1;
+    const int lastRow = std::min(s_.plazaRow + s_.plazaBlocks, s_.blocksZ) - 1;
+    if (s_.plazaBlocks == 0 || s_.plazaColumn < 0 || s_.plazaRow < 0 || lastColumn < s_.plazaColumn || lastRow < s_.plazaRow)
+        return {};
+    const CityRect first = BlockArea(s_.plazaColumn, s_.plazaRow), last = BlockArea(lastColumn, lastRow);
+    return {first.minX, first.minZ, last.maxX, last.maxZ};
+}
+
+CityRect CityLayout::BlockArea(int column, int row) const {
+    const float minX = StreetCentreX(column) + s_.streetWidth / 2, minZ = StreetCentreZ(row) + s_.streetWidth / 2;
+    return {minX, minZ, minX + s_.blockSize, minZ + s_.blockSize};
+}
+
+std::size_t CityLayout::BuildingCount() const {
+    std::size_t count = 0;
+    for (const CityBlock& b : blocks_) count += b.buildings.size();
+    return count;
+}
+
+// Four lots a block, each building flush with the pavement on its two street sides and of a
+// random depth inward, so the blocks show yards and gaps between their backs.
+void CityLayout::PlaceBuildings(CityBlock& block, std::uint32_t& rng) const {
+    const float p = s_.pavementWidth;
+    const CityRect inner{block.area.minX + p, block.area.minZ + p, block.area.maxX - p, block.area.maxZ - p};
+    const float lot = inner.Width() / 2;
+    for (int b = 0; b < 2; ++b)
+        for (int a = 0; a < 2; ++a) {
+            const float width = lot * (0.62f + 0.38f * Next(rng));
+            const float depth = lot * (0.62f + 0.38f * Next(rng));
+            CityBuilding building;
+            building.footprint.minX = a == 0 ? inner.minX : inner.maxX - width;
+            building.footprint.maxX = a == 0 ? inner.minX + width : inner.maxX;
+            building.footprint.minZ = b == 0 ? inner.minZ : inner.maxZ - depth;
+            building.footprint.maxZ = b == 0 ? inner.minZ + depth : inner.maxZ;
+            const float u = Next(rng);
+            building.height = s_.minHeight + (s_.maxHeight - s_.minHeight) * u * u;
+            building.colour = std::min(static_cast<int>(Next(rng) * s_.colours), s_.colours - 1);
+            building.streetSides = (a == 0 ? kWest : kEast) | (b == 0 ? kSouth : kNorth);
+            block.buildings.push_back(building);
+        }
+}
+
+// Lamps by the kerb all round the block, a tree halfway between each two.
+void CityLayout::PlaceStreetFurniture(const CityRect& area) {
+    const float inset = 0.7f, spacing = s_.lampSpacing;
+    const int perSide = std::max(1, static_cast<int>(area.Width() / spacing));
+    const float step = area.Width() / perSide;
+    for (int k = 0; k < perSide; ++k) {
+        const float along = step * (k + 0.5f), tree = step * k;
+        lamps_.push_back({area.minX + along, 0, area.minZ + inset});
+        lamps_.push_back({area.minX + along, 0, area.maxZ - inset});
+        lamps_.push_back({area.minX + inset, 0, area.minZ + along});
+        lamps_.push_back({area.maxX - inset, 0, area.minZ + along});
+        if (k == 0) continue;  // no tree at the corners, where the pavements meet
+        trees_.push_back({area.minX + tree, 0, area.minZ + inset + 0.8f});
+        trees_.push_back({area.minX + tree, 0, area.maxZ - inset - 0.8f});
+        trees_.push_back({area.minX + inset + 0.8f, 0, area.minZ + tree});
+        trees_.push_back({area.maxX - inset - 0.8f, 0, area.minZ + tree});
+    }
+}
+
+// A slalom of four barriers across the plaza, clear of the street that runs through it.
+void CityLayout::PlaceBarriers() {
+    const CityRect plaza = Plaza();
+    if (plaza.Width() <= 0) return;
+    const Vector3 c = plaza.Centre();
+    const float d = plaza.Width() / 5;
+    for (auto [x, z, yaw] : {std::tuple{-d, -d, 45.0f}, {d, -d, -45.0f}, {-d, d, -45.0f}, {d, d, 45.0f}})
+        barriers_.push_back({{c.x + x, 0, c.z + z}, yaw});
+}
+
+}  // namespace skid
