@@ -133,13 +133,13 @@ void CityBuilder::BuildBarriers(SceneObject& city) {
 }
 
 // Window k stands on the west side of the street for even k, the east side for odd k, on the
-// north corner building of block row k / 2 (rows counted from the south), facing the street.
+// north corner building of block row shopRow + k / 2, facing the street.
 void CityBuilder::PlaceShopWindows(SceneObject& city) {
     const CitySettings& s = layout_->settings();
     for (std::size_t k = 0; k < shopWindows.size(); ++k) {
         const bool west = k % 2 == 0;
-        const int column = west ? shopStreet - 1 : shopStreet, row = static_cast<int>(k / 2);
-        if (!shopWindows[k] || column < 0 || column >= s.blocksX || row >= s.blocksZ || layout_->InPlaza(column, row)) continue;
+        const int column = west ? shopStreet - 1 : shopStreet, row = shopRow + static_cast<int>(k / 2);
+        if (!shopWindows[k] || column < 0 || column >= s.blocksX || row < 0 || row >= s.blocksZ || layout_->InPlaza(column, row)) continue;
         const unsigned wanted = (west ? kEast : kWest) | kNorth;
         for (const CityBlock& block : layout_->blocks()) {
             if (block.column != column || block.row != row) continue;

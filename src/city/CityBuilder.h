@@ -25,9 +25,10 @@ public:
     float pavementHeight = 0.15f;  // m the kerb stands above the road [Limit: 0 to 0.5]
     float wallHeight = 3;          // m of the boundary wall [Limit: > 0]
     // Shop windows, placed in order on the ground floors beside street number shopStreet (a street
-    // running south to north), from its south end, west side first.
+    // running south to north), from block row shopRow northward, west side first.
     std::vector<std::shared_ptr<const ObjectTemplate>> shopWindows;
     int shopStreet = 4;
+    int shopRow = 0;
 
     std::vector<std::shared_ptr<Material>> buildingMaterials;  // one per colour
     std::shared_ptr<Material> litWindow, darkWindow, road, roadPaint, pavement, lampPost, lampLight, trunk, foliage, verge,

@@ -24,6 +24,7 @@ void RegisterCityComponents(ComponentRegistry& registry) {
         .Field("wallHeight", &CityBuilder::wallHeight)
         .Field("shopWindows", &CityBuilder::shopWindows)
         .Field("shopStreet", &CityBuilder::shopStreet)
+        .Field("shopRow", &CityBuilder::shopRow)
         .Field("buildingMaterials", &CityBuilder::buildingMaterials)
         .Field("litWindow", &CityBuilder::litWindow)
         .Field("darkWindow", &CityBuilder::darkWindow)
