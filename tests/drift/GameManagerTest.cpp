@@ -34,12 +34,12 @@ protected:
         EXPECT_TRUE(button->Click()) << path << " is not shown or not interactable";
         Frame();
     }
-    // Full throttle up the start street, then a handbrake turn: the drift runs and its
-    // multiplier climbs.
+    // Full throttle up the start street, then a handbrake turn until the drift earns points.
     void StartADrift() {
         ASSERT_TRUE(SpeedUpTo(50));
-        for (int i = 0; i < 40 && !drift().isDrifting; ++i) Frame({0, 1, true});
+        for (int i = 0; i < 60 && drift().driftScore == 0; ++i) Frame({0, 1, true});
         ASSERT_TRUE(drift().isDrifting);
+        ASSERT_GT(drift().driftScore, 0);
     }
     std::string factorShown() { return drift().driftFactorText->text; }
 };
@@ -151,13 +151,13 @@ TEST_F(GameManagerCity, EscapeOpensThePausePanelAndPausesEscapeAgainResumes) {
     EXPECT_EQ(world.time().timeScale, 1);
 }
 
-// A restart drops the running drift and the new scene starts from the total of the last save;
-// from the pause panel, the restarted scene runs at normal speed.
-TEST_F(GameManagerCity, RestartFromThePausePanelReloadsTheSceneRunningFromTheLastSave) {
+// A restart drops the running drift unbanked: the new scene starts from the stored total; from
+// the pause panel, the restarted scene runs at normal speed.
+TEST_F(GameManagerCity, RestartFromThePausePanelReloadsTheSceneDroppingTheRunningDrift) {
+    prefs.WriteInt("TotalScores", 1234);
     ASSERT_TRUE(Load());
     StartADrift();
     Click("Hud/PauseButton");
-    prefs.WriteInt("TotalScores", 1234);
     const Ref<SceneObject> oldCar(car);
     Click("Hud/PausePanel/Restart");
     RunStartFrames();
@@ -169,6 +169,7 @@ TEST_F(GameManagerCity, RestartFromThePausePanelReloadsTheSceneRunningFromTheLas
     EXPECT_EQ(drift().driftScore, 0);
     EXPECT_EQ(drift().totalDriftScore, 1234);
     EXPECT_EQ(drift().totalDriftScoreText->text, "1,234");
+    EXPECT_EQ(prefs.ReadInt("TotalScores"), 1234);
     EXPECT_FALSE(world.Find("Hud/PausePanel")->activeSelf());
     Drive({1, 0, false}, 1);
     EXPECT_GT(mph(), 5);

@@ -41,7 +41,7 @@ struct DemoRun : ::testing::Test {
 TEST_F(DemoRun, FromTheMenuToABankedDriftWithTheCarPaintAndSpoilerChosenInTheGarage) {
     const std::vector<fs::path> shots = CopyScript();
     const skid::testing::RunResult r = skid::testing::RunSkidline(
-        "--headless --frames 2880 --input " + (dir / "demo.json").string() + " --prefs " + (dir / "p.sqlite3").string() +
+        "--headless --frames 3240 --input " + (dir / "demo.json").string() + " --prefs " + (dir / "p.sqlite3").string() +
             " --report " + (dir / "report.json").string(),
         "SDL_VIDEODRIVER=offscreen ALSOFT_DRIVERS=null");
     ASSERT_EQ(r.exitCode, 0) << r.output.substr(0, 3000);
