@@ -38,7 +38,7 @@ TEST_F(CommandLine, BadArgumentsSayWhatIsWrongAndExitWithTwo) {
         {run + "--dt inf", "--dt: must be a number of seconds from 0.0001 to 1"},
         {"--screenshot " + (dir / "x.png").string() + " --at-frame 0", "--at-frame: must be a whole number, 1 or more\n"},
         {"--screenshot " + (dir / "x.png").string() + " --at-frame 1e3", "--at-frame: must be a whole number, 1 or more\n"},
-        {run + "--scene nowhere", "--scene 'nowhere': no such scene; the scenes are: menu, Garage, testpad"},
+        {run + "--scene nowhere", "--scene 'nowhere': no such scene; the scenes are: menu, Garage, city, testpad"},
         {run + "--input " + (dir / "bad-script.json").string(), "bad-script.json: event 0, \"axes\".\"Throttle\": unknown axis"},
         {"--headless --frames 2 --prefs /no/such/folder/p.sqlite3",
          "preferences: cannot create '/no/such/folder/p.sqlite3': its folder '/no/such/folder' does not exist"},
