@@ -30,6 +30,7 @@
 #include "platform/input/InputScript.h"
 #include "platform/input/InputScriptSystem.h"
 #include "platform/log/Log.h"
+#include "platform/nav/Navigation.h"
 #include "platform/physics/Physics.h"
 #include "platform/prefs/PreferenceFlusher.h"
 #include "platform/prefs/StoredPreferences.h"
@@ -93,6 +94,7 @@ struct Game::Services {
     std::unique_ptr<InputRecorder> recorder;
     std::unique_ptr<PreferenceFlusher> flusher;
     Application application;
+    Navigation navigation;
     Physics physics;
     std::unique_ptr<Audio> audio;
     RenderSettings renderSettings;
@@ -136,6 +138,7 @@ bool Game::Boot() {
     world.AddSystem(s.renderSettings);
     s.flusher = std::make_unique<PreferenceFlusher>(*s.prefs);
     world.AddSystem(*s.flusher);
+    s.navigation.Attach(world);  // before the physics: kinematic agents step where they stand this frame
     s.physics.Attach(world);
     // A fixed-step run has no real time to catch up on: its frames pay for every step their time needs.
     if (!windowed())
@@ -145,6 +148,7 @@ bool Game::Boot() {
     s.audio->Install(world);
     world.Provide(*s.debugKeys);
     world.Provide(s.debugDraw);
+    world.AddSystem(s.debugDraw);
     // The consent SDK keeps the player's choice in its own file beside the preferences.
     s.ads = std::make_unique<AdsServices>(world, FindAssets() / "config/ads.json", prefsFile.parent_path());
     if (!options_.inputScript.empty()) {

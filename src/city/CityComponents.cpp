@@ -1,12 +1,20 @@
 #include "city/CityComponents.h"
 
+#include "city/AICarControl.h"
+#include "city/AICharacterControl.h"
+#include "city/AIContoller.h"
 #include "city/CityBuilder.h"
+#include "city/CreateAI.h"
+#include "city/DestroyObject.h"
+#include "city/Destroyer.h"
 #include "platform/data/ComponentRegistry.h"
+#include "platform/nav/NavComponents.h"
 #include "platform/render/Material.h"
 
 namespace skid {
 
 void RegisterCityComponents(ComponentRegistry& registry) {
+    RegisterNavComponents(registry);
     registry.Register<CityBuilder>("CityBuilder")
         .Field("blocksX", &CityBuilder::blocksX)
         .Field("blocksZ", &CityBuilder::blocksZ)
@@ -37,6 +45,27 @@ void RegisterCityComponents(ComponentRegistry& registry) {
         .Field("foliage", &CityBuilder::foliage)
         .Field("verge", &CityBuilder::verge)
         .Field("wall", &CityBuilder::wall);
+    registry.Register<AICarControl>("AICarControl")
+        .Field("orginal", &AICarControl::orginal)
+        .Field("flamedObject", &AICarControl::flamedObject);
+    registry.Register<AICharacterControl>("AICharacterControl")
+        .Field("orginal", &AICharacterControl::orginal)
+        .Field("dieObject", &AICharacterControl::dieObject);
+    registry.Register<Destroyer>("Destroyer");
+    registry.Register<AIContoller>("AIContoller")
+        .Field("maxHumans", &AIContoller::maxHumans)
+        .Field("maxCars", &AIContoller::maxCars)
+        .Field("carTemplates", &AIContoller::carTemplates)
+        .Field("humansTemplates", &AIContoller::humansTemplates)
+        .Field("currentHumans", &AIContoller::currentHumans)
+        .Field("currentCars", &AIContoller::currentCars);
+    registry.Register<CreateAI>("CreateAI")
+        .Field("InstantiateTime", &CreateAI::InstantiateTime)
+        .Field("carTimer", &CreateAI::carTimer)
+        .Field("humanTimer", &CreateAI::humanTimer)
+        .Field("createHumans", &CreateAI::createHumans)
+        .Field("createCars", &CreateAI::createCars);
+    registry.Register<DestroyObject>("DestroyObject");
 }
 
 }  // namespace skid

@@ -150,4 +150,10 @@ void RigidBody::Refresh() {
     if (physics_) physics_->MarkChanged(*this);
 }
 
+void RigidBody::SetKinematic(bool kinematic) {
+    if (isKinematic == kinematic) return;
+    isKinematic = kinematic;
+    Refresh();
+}
+
 }  // namespace skid

@@ -57,6 +57,9 @@ public:
     void WakeUp();
     // Mass, drag or flags changed at run time.
     void Refresh();
+    // Kinematic to dynamic keeps the speed it was being moved at, so a body let go mid-stride
+    // carries on under the physics; dynamic to kinematic stops it where it stands.
+    void SetKinematic(bool kinematic);
 
     // Wheels push without waking the body, so a parked car can fall asleep.
     void AddForceAtPositionAsleep(Vector3 force, Vector3 worldPoint);

@@ -1,0 +1,61 @@
+#include "city/AICharacterControl.h"
+
+#include "city/AIContoller.h"
+#include "city/Destroyer.h"
+#include "city/WanderTarget.h"
+#include "platform/core/SceneObject.h"
+#include "platform/core/World.h"
+#include "platform/nav/NavMeshAgent.h"
+
+namespace skid {
+
+void AICharacterControl::Start() {
+    agent_ = object().GetComponentInChildren<NavMeshAgent>();
+    if (NavMeshAgent* a = agent_.get()) {
+        a->updatePosition = true;
+        a->updateRotation = true;
+    }
+    orginal = &object();
+    dieObject = object().Child(0);
+    if (dieObject) dieObject->SetActive(false);
+    manager_ = AIContoller::manager;
+}
+
+void AICharacterControl::Update() {
+    NavMeshAgent* a = agent_.get();
+    if (a && a->isActiveAndEnabled() && !a->pathPending()) MuckAbout();
+}
+
+void AICharacterControl::MuckAbout() {
+    if (agent_->desiredVelocity().Length() < kRestSpeed) agent_->SetDestination(GetRandomTargetPoint());
+}
+
+Vector3 AICharacterControl::GetRandomTargetPoint() {
+    if (boundsSize < 0) wander::MeasureMesh(world(), minBoundsPoint, maxBoundsPoint, boundsSize);
+    return wander::DrawTarget(world(), minBoundsPoint, maxBoundsPoint, boundsSize / kSearchShare);
+}
+
+// The pedestrian goes at the end of this frame with all its children, so its dead model is
+// lifted out of it as a top-level object rather than copied: the same object at the same
+// pose, and nothing of the original is left to tell them apart.
+void AICharacterControl::OnContactBegin(const Contact& contact) {
+    if (struck_ || !contact.otherObject || !contact.otherObject->CompareTag("Player")) return;
+    struck_ = true;
+    if (manager_) ++manager_->humansStruck;
+    orginal->SetActive(false);
+    if (SceneObject* dead = dieObject.get()) {
+        dead->SetParent(nullptr, true);
+        dead->node().SetPositionAndRotation(orginal->node().position(), orginal->node().rotation());
+        dead->SetActive(true);
+        dead->AddComponent<Destroyer>();
+    }
+    world().Destroy(*orginal);
+}
+
+void AICharacterControl::OnRemove() {
+    if (placeFreed_) return;
+    placeFreed_ = true;
+    if (AIContoller* m = manager_ ? manager_.get() : AIContoller::manager.get()) m->FreeHumanPlace();
+}
+
+}  // namespace skid

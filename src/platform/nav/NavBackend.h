@@ -1,0 +1,58 @@
+#pragma once
+// Detour's side of the navigation service. Included by this folder's sources only.
+
+#include <DetourCommon.h>
+#include <DetourCrowd.h>
+#include <DetourNavMesh.h>
+#include <DetourNavMeshQuery.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "platform/core/Math.h"
+#include "platform/nav/Navigation.h"
+
+namespace skid {
+
+inline const float* ToDt(const Vector3& v) { return &v.x; }
+inline Vector3 FromDt(const float* v) { return {v[0], v[1], v[2]}; }
+// Polygon flags are 1 << area type: an area mask is an include-flags mask.
+inline unsigned short IncludeFlags(int areaMask) { return static_cast<unsigned short>(areaMask & 0xFFFF); }
+// Along an agent's corners ahead, from where it stands.
+inline float CornerDistance(const dtCrowdAgent& ag) {
+    float d = 0;
+    const float* from = ag.npos;
+    for (int i = 0; i < ag.ncorners; ++i) {
+        d += dtVdist(from, &ag.cornerVerts[3 * i]);
+        from = &ag.cornerVerts[3 * i];
+    }
+    return d;
+}
+
+class Navigation::Backend {
+public:
+    Backend() = default;
+    ~Backend() { Free(); }
+    Backend(const Backend&) = delete;
+    Backend& operator=(const Backend&) = delete;
+
+    // Takes the mesh and makes the query and the crowd for it; agents join again later.
+    void Use(dtNavMesh* mesh, std::uint64_t hash, int maxAgents, float maxAgentRadius);
+    void Free();
+    // The crowd's query filter slot for an area mask; slot 0 (every area) when all are taken.
+    int FilterFor(int areaMask);
+    // The polygon nearest `point` within the crowd's reach of an agent, allowed by the mask.
+    dtPolyRef NearestPoly(Vector3 point, int areaMask, Vector3& nearest);
+    void Triangulate();
+
+    dtNavMesh* mesh = nullptr;
+    dtNavMeshQuery* query = nullptr;
+    dtCrowd* crowd = nullptr;
+    std::uint64_t hash = 0;  // of the geometry and settings the mesh was built from
+    std::vector<int> filterMasks;  // index = crowd filter slot
+    std::vector<NavMeshAgent*> agents;  // every enabled agent; crowdIndex_ -1 until it joins
+    NavMeshTriangulation triangulation;
+    bool triangulated = false;
+};
+
+}  // namespace skid

@@ -1,0 +1,32 @@
+#include "platform/nav/NavComponents.h"
+
+#include "platform/data/ComponentRegistry.h"
+#include "platform/nav/NavMeshAgent.h"
+#include "platform/nav/NavMeshSettings.h"
+#include "platform/nav/NavWalkable.h"
+
+namespace skid {
+
+void RegisterNavComponents(ComponentRegistry& registry) {
+    registry.Register<NavWalkable>("NavWalkable").Field("area", &NavWalkable::area);
+    registry.Register<NavMeshSettings>("NavMeshSettings")
+        .Field("agentRadius", &NavMeshSettings::agentRadius)
+        .Field("agentHeight", &NavMeshSettings::agentHeight)
+        .Field("agentClimb", &NavMeshSettings::agentClimb)
+        .Field("agentSlope", &NavMeshSettings::agentSlope)
+        .Field("cellSize", &NavMeshSettings::cellSize)
+        .Field("cellHeight", &NavMeshSettings::cellHeight)
+        .Field("tileSize", &NavMeshSettings::tileSize);
+    registry.Register<NavMeshAgent>("NavMeshAgent")
+        .Field("speed", &NavMeshAgent::speed)
+        .Field("angularSpeed", &NavMeshAgent::angularSpeed)
+        .Field("acceleration", &NavMeshAgent::acceleration)
+        .Field("radius", &NavMeshAgent::radius)
+        .Field("height", &NavMeshAgent::height)
+        .Field("stoppingDistance", &NavMeshAgent::stoppingDistance)
+        .Field("areaMask", &NavMeshAgent::areaMask)
+        .Field("updatePosition", &NavMeshAgent::updatePosition)
+        .Field("updateRotation", &NavMeshAgent::updateRotation);
+}
+
+}  // namespace skid

@@ -1,0 +1,105 @@
+#include "platform/nav/NavMeshAgent.h"
+
+#include <limits>
+
+#include "platform/core/SceneObject.h"
+#include "platform/core/World.h"
+#include "platform/nav/NavBackend.h"
+#include "platform/physics/RigidBody.h"
+
+namespace skid {
+
+namespace {
+
+const dtCrowdAgent* CrowdAgent(Navigation* navigation, int index) {
+    if (!navigation || index < 0) return nullptr;
+    dtCrowd* crowd = navigation->backend().crowd;
+    return crowd ? crowd->getAgent(index) : nullptr;
+}
+
+bool Searching(unsigned char state) {
+    return state == DT_CROWDAGENT_TARGET_REQUESTING || state == DT_CROWDAGENT_TARGET_WAITING_FOR_QUEUE ||
+           state == DT_CROWDAGENT_TARGET_WAITING_FOR_PATH;
+}
+
+}  // namespace
+
+void NavMeshAgent::OnEnable() {
+    navigation_ = world().TryService<Navigation>();
+    if (!navigation_) return;
+    navigation_->AddAgent(*this);
+    HoldBody(true);
+}
+
+void NavMeshAgent::OnDisable() {
+    if (!navigation_) return;
+    navigation_->RemoveAgent(*this);
+    navigation_ = nullptr;
+    wantsDestination_ = false;
+    HoldBody(false);
+}
+
+void NavMeshAgent::HoldBody(bool kinematic) {
+    if (RigidBody* body = object().GetComponent<RigidBody>()) body->SetKinematic(kinematic);
+}
+
+bool NavMeshAgent::SetDestination(Vector3 target) {
+    if (!navigation_) return false;
+    if (crowdIndex_ < 0) navigation_->BuildIfChanged();
+    Navigation::Backend& b = navigation_->backend();
+    const dtCrowdAgent* ag = CrowdAgent(navigation_, crowdIndex_);
+    if (!ag || ag->state == DT_CROWDAGENT_STATE_INVALID) return false;
+    Vector3 nearest;
+    const dtPolyRef ref = b.NearestPoly(target, areaMask, nearest);
+    if (!ref || !b.crowd->requestMoveTarget(crowdIndex_, ref, ToDt(nearest))) return false;
+    destination_ = nearest;
+    return true;
+}
+
+void NavMeshAgent::ResetPath() {
+    wantsDestination_ = false;
+    if (CrowdAgent(navigation_, crowdIndex_)) navigation_->backend().crowd->resetMoveTarget(crowdIndex_);
+}
+
+Vector3 NavMeshAgent::desiredVelocity() const {
+    const dtCrowdAgent* ag = CrowdAgent(navigation_, crowdIndex_);
+    if (!ag || ag->targetState == DT_CROWDAGENT_TARGET_NONE || ag->targetState == DT_CROWDAGENT_TARGET_FAILED)
+        return {};
+    return FromDt(ag->dvel);
+}
+
+Vector3 NavMeshAgent::velocity() const {
+    const dtCrowdAgent* ag = CrowdAgent(navigation_, crowdIndex_);
+    return ag ? FromDt(ag->vel) : Vector3{};
+}
+
+bool NavMeshAgent::pathPending() const {
+    const dtCrowdAgent* ag = CrowdAgent(navigation_, crowdIndex_);
+    return ag ? Searching(ag->targetState) : wantsDestination_;
+}
+
+bool NavMeshAgent::hasPath() const {
+    const dtCrowdAgent* ag = CrowdAgent(navigation_, crowdIndex_);
+    return ag && ag->targetState == DT_CROWDAGENT_TARGET_VALID && ag->corridor.getPathCount() > 0;
+}
+
+bool NavMeshAgent::isOnNavMesh() const {
+    const dtCrowdAgent* ag = CrowdAgent(navigation_, crowdIndex_);
+    return ag && ag->state != DT_CROWDAGENT_STATE_INVALID;
+}
+
+float NavMeshAgent::remainingDistance() const {
+    const dtCrowdAgent* ag = CrowdAgent(navigation_, crowdIndex_);
+    if (!ag || ag->targetState != DT_CROWDAGENT_TARGET_VALID) return std::numeric_limits<float>::infinity();
+    return CornerDistance(*ag);
+}
+
+std::vector<Vector3> NavMeshAgent::PathCorners() const {
+    const dtCrowdAgent* ag = CrowdAgent(navigation_, crowdIndex_);
+    if (!ag) return {};
+    std::vector<Vector3> corners{FromDt(ag->npos)};
+    for (int i = 0; i < ag->ncorners; ++i) corners.push_back(FromDt(&ag->cornerVerts[3 * i]));
+    return corners;
+}
+
+}  // namespace skid

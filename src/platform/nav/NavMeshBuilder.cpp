@@ -1,0 +1,220 @@
+#include "platform/nav/NavMeshBuilder.h"
+
+#include <DetourNavMesh.h>
+#include <DetourNavMeshBuilder.h>
+#include <Recast.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <memory>
+
+#include "platform/log/Log.h"
+
+namespace skid {
+
+namespace {
+
+constexpr int kVertsPerPoly = 6;
+// Detour's 32-bit polygon references share their bits between salt, tile and polygon index.
+constexpr int kTileAndPolyBits = 22;
+
+struct FreeHeightfield { void operator()(rcHeightfield* p) const { rcFreeHeightField(p); } };
+struct FreeCompact { void operator()(rcCompactHeightfield* p) const { rcFreeCompactHeightfield(p); } };
+struct FreeContours { void operator()(rcContourSet* p) const { rcFreeContourSet(p); } };
+struct FreePolyMesh { void operator()(rcPolyMesh* p) const { rcFreePolyMesh(p); } };
+struct FreeDetail { void operator()(rcPolyMeshDetail* p) const { rcFreePolyMeshDetail(p); } };
+
+int Log2Ceil(int v) {
+    int bits = 0;
+    while ((1 << bits) < v) ++bits;
+    return bits;
+}
+
+struct Grid {
+    rcConfig config{};
+    int tilesX = 0, tilesZ = 0;
+    float tileWorld = 0;  // tile side in world units
+    float origin[3]{};
+};
+
+Grid MakeGrid(const NavGeometry& g, const NavBuildSettings& s) {
+    Grid grid;
+    rcConfig& c = grid.config;
+    c.cs = std::max(s.cellSize, 0.01f);
+    c.ch = std::max(s.cellHeight, 0.01f);
+    c.walkableSlopeAngle = std::clamp(s.agentSlope, 0.0f, 90.0f);
+    c.walkableHeight = std::max(3, static_cast<int>(std::ceil(s.agentHeight / c.ch)));
+    c.walkableClimb = std::max(0, static_cast<int>(std::floor(s.agentClimb / c.ch)));
+    c.walkableRadius = std::max(0, static_cast<int>(std::ceil(s.agentRadius / c.cs)));
+    c.maxEdgeLen = static_cast<int>(12.0f / c.cs);
+    c.maxSimplificationError = 1.3f;
+    c.minRegionArea = 8 * 8;
+    c.mergeRegionArea = 20 * 20;
+    c.maxVertsPerPoly = kVertsPerPoly;
+    c.tileSize = std::clamp(s.tileSize, 16, 1024);
+    c.borderSize = c.walkableRadius + 3;
+    c.width = c.height = c.tileSize + 2 * c.borderSize;
+    c.detailSampleDist = c.cs * 6;
+    c.detailSampleMaxError = c.ch;
+    grid.origin[0] = g.min.x;
+    grid.origin[1] = g.min.y;
+    grid.origin[2] = g.min.z;
+    grid.tileWorld = c.tileSize * c.cs;
+    grid.tilesX = std::max(1, static_cast<int>(std::ceil((g.max.x - g.min.x) / grid.tileWorld)));
+    grid.tilesZ = std::max(1, static_cast<int>(std::ceil((g.max.z - g.min.z) / grid.tileWorld)));
+    return grid;
+}
+
+// The triangles whose bounds meet the tile with its border, and their areas.
+struct TileInput {
+    std::vector<int> triangles;
+    std::vector<unsigned char> areas;
+    bool walkable = false;
+};
+
+void SelectTriangles(const NavGeometry& g, const float* bmin, const float* bmax, TileInput& in) {
+    in.triangles.clear();
+    in.areas.clear();
+    in.walkable = false;
+    const float* v = g.vertices.data();
+    for (std::size_t t = 0; t < g.areas.size(); ++t) {
+        const int* tri = &g.triangles[3 * t];
+        float lo[2] = {v[3 * tri[0]], v[3 * tri[0] + 2]}, hi[2] = {lo[0], lo[1]};
+        for (int k = 1; k < 3; ++k) {
+            lo[0] = std::min(lo[0], v[3 * tri[k]]);
+            hi[0] = std::max(hi[0], v[3 * tri[k]]);
+            lo[1] = std::min(lo[1], v[3 * tri[k] + 2]);
+            hi[1] = std::max(hi[1], v[3 * tri[k] + 2]);
+        }
+        if (hi[0] < bmin[0] || lo[0] > bmax[0] || hi[1] < bmin[2] || lo[1] > bmax[2]) continue;
+        in.triangles.insert(in.triangles.end(), tri, tri + 3);
+        in.areas.push_back(g.areas[t]);
+        in.walkable = in.walkable || g.areas[t] != NavGeometry::kNotWalkable;
+    }
+}
+
+// No floor inside a box: from a step below its base up to short of its top, so that a
+// walkable box keeps its own top.
+void MarkSolids(rcContext& ctx, const NavGeometry& g, const rcConfig& c, rcCompactHeightfield& chf) {
+    for (const NavSolid& s : g.solids) {
+        if (s.maxX < c.bmin[0] || s.minX > c.bmax[0] || s.maxZ < c.bmin[2] || s.minZ > c.bmax[2]) continue;
+        const float low = s.bottom - c.walkableClimb * c.ch, high = s.top - 1.5f * c.ch;
+        if (high > low) rcMarkConvexPolyArea(&ctx, s.footprint, 4, low, high, RC_NULL_AREA, chf);
+    }
+}
+
+// Recast's pipeline for one tile: rasterise, filter, erode, regions, contours, polygons, detail.
+// Returns Detour tile data (owned by the caller) or null when the tile holds nothing walkable.
+unsigned char* BuildTile(const NavGeometry& g, const Grid& grid, int tx, int tz, TileInput& in, int& dataSize,
+                         int& polygons) {
+    rcConfig c = grid.config;
+    rcContext ctx(false);
+    c.bmin[0] = grid.origin[0] + tx * grid.tileWorld - c.borderSize * c.cs;
+    c.bmin[1] = g.min.y;
+    c.bmin[2] = grid.origin[2] + tz * grid.tileWorld - c.borderSize * c.cs;
+    c.bmax[0] = grid.origin[0] + (tx + 1) * grid.tileWorld + c.borderSize * c.cs;
+    c.bmax[1] = g.max.y;
+    c.bmax[2] = grid.origin[2] + (tz + 1) * grid.tileWorld + c.borderSize * c.cs;
+    SelectTriangles(g, c.bmin, c.bmax, in);
+    if (!in.walkable) return nullptr;
+
+    std::unique_ptr<rcHeightfield, FreeHeightfield> solid(rcAllocHeightfield());
+    if (!solid || !rcCreateHeightfield(&ctx, *solid, c.width, c.height, c.bmin, c.bmax, c.cs, c.ch)) return nullptr;
+    const int vertexCount = static_cast<int>(g.vertices.size() / 3);
+    if (!rcRasterizeTriangles(&ctx, g.vertices.data(), vertexCount, in.triangles.data(), in.areas.data(),
+                              static_cast<int>(in.areas.size()), *solid, c.walkableClimb))
+        return nullptr;
+    rcFilterLowHangingWalkableObstacles(&ctx, c.walkableClimb, *solid);
+    rcFilterLedgeSpans(&ctx, c.walkableHeight, c.walkableClimb, *solid);
+    rcFilterWalkableLowHeightSpans(&ctx, c.walkableHeight, *solid);
+
+    std::unique_ptr<rcCompactHeightfield, FreeCompact> chf(rcAllocCompactHeightfield());
+    if (!chf || !rcBuildCompactHeightfield(&ctx, c.walkableHeight, c.walkableClimb, *solid, *chf)) return nullptr;
+    solid.reset();
+    MarkSolids(ctx, g, c, *chf);
+    if (!rcErodeWalkableArea(&ctx, c.walkableRadius, *chf)) return nullptr;
+    if (!rcBuildDistanceField(&ctx, *chf)) return nullptr;
+    if (!rcBuildRegions(&ctx, *chf, c.borderSize, c.minRegionArea, c.mergeRegionArea)) return nullptr;
+
+    std::unique_ptr<rcContourSet, FreeContours> contours(rcAllocContourSet());
+    if (!contours || !rcBuildContours(&ctx, *chf, c.maxSimplificationError, c.maxEdgeLen, *contours)) return nullptr;
+    if (contours->nconts == 0) return nullptr;
+    std::unique_ptr<rcPolyMesh, FreePolyMesh> mesh(rcAllocPolyMesh());
+    if (!mesh || !rcBuildPolyMesh(&ctx, *contours, c.maxVertsPerPoly, *mesh)) return nullptr;
+    std::unique_ptr<rcPolyMeshDetail, FreeDetail> detail(rcAllocPolyMeshDetail());
+    if (!detail || !rcBuildPolyMeshDetail(&ctx, *mesh, *chf, c.detailSampleDist, c.detailSampleMaxError, *detail))
+        return nullptr;
+    if (mesh->npolys == 0) return nullptr;
+    for (int i = 0; i < mesh->npolys; ++i)
+        mesh->flags[i] = mesh->areas[i] == RC_NULL_AREA ? 0 : static_cast<unsigned short>(1u << (mesh->areas[i] - 1));
+
+    dtNavMeshCreateParams p{};
+    p.verts = mesh->verts;
+    p.vertCount = mesh->nverts;
+    p.polys = mesh->polys;
+    p.polyAreas = mesh->areas;
+    p.polyFlags = mesh->flags;
+    p.polyCount = mesh->npolys;
+    p.nvp = mesh->nvp;
+    p.detailMeshes = detail->meshes;
+    p.detailVerts = detail->verts;
+    p.detailVertsCount = detail->nverts;
+    p.detailTris = detail->tris;
+    p.detailTriCount = detail->ntris;
+    p.tileX = tx;
+    p.tileY = tz;
+    rcVcopy(p.bmin, mesh->bmin);
+    rcVcopy(p.bmax, mesh->bmax);
+    p.walkableHeight = c.walkableHeight * c.ch;
+    p.walkableRadius = c.walkableRadius * c.cs;
+    p.walkableClimb = c.walkableClimb * c.ch;
+    p.cs = c.cs;
+    p.ch = c.ch;
+    p.buildBvTree = true;
+    unsigned char* data = nullptr;
+    if (!dtCreateNavMeshData(&p, &data, &dataSize)) return nullptr;
+    polygons = mesh->npolys;
+    return data;
+}
+
+dtNavMesh* MakeEmptyMesh(const Grid& grid) {
+    dtNavMesh* mesh = dtAllocNavMesh();
+    dtNavMeshParams params{};
+    rcVcopy(params.orig, grid.origin);
+    params.tileWidth = params.tileHeight = grid.tileWorld;
+    const int tileBits = std::min(Log2Ceil(grid.tilesX * grid.tilesZ), kTileAndPolyBits - 8);
+    params.maxTiles = 1 << tileBits;
+    params.maxPolys = 1 << (kTileAndPolyBits - tileBits);
+    if (dtStatusFailed(mesh->init(&params))) Log::Error("navigation: cannot make a mesh of " + std::to_string(params.maxTiles) + " tiles");
+    return mesh;
+}
+
+}  // namespace
+
+dtNavMesh* BuildNavMesh(const NavGeometry& geometry, const NavBuildSettings& settings, NavBuildStats& stats) {
+    const auto started = std::chrono::steady_clock::now();
+    stats = {};
+    const bool any = geometry.AnyWalkable();
+    Grid grid;
+    if (any) grid = MakeGrid(geometry, settings);
+    else grid.tilesX = grid.tilesZ = 1, grid.tileWorld = 1;
+    dtNavMesh* mesh = MakeEmptyMesh(grid);
+    TileInput input;
+    for (int tz = 0; any && tz < grid.tilesZ; ++tz)
+        for (int tx = 0; tx < grid.tilesX; ++tx) {
+            int size = 0, polygons = 0;
+            unsigned char* data = BuildTile(geometry, grid, tx, tz, input, size, polygons);
+            if (!data) continue;
+            if (dtStatusFailed(mesh->addTile(data, size, DT_TILE_FREE_DATA, 0, nullptr))) {
+                dtFree(data);
+                continue;
+            }
+            ++stats.tiles;
+            stats.polygons += polygons;
+        }
+    stats.milliseconds = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
+    return mesh;
+}
+
+}  // namespace skid

@@ -1,0 +1,272 @@
+#include "platform/nav/Navigation.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+
+#include "platform/core/DebugDraw.h"
+#include "platform/core/SceneObject.h"
+#include "platform/core/World.h"
+#include "platform/nav/NavBackend.h"
+#include "platform/nav/NavGeometry.h"
+#include "platform/nav/NavMeshAgent.h"
+#include "platform/nav/NavMeshBuilder.h"
+#include "platform/nav/NavMeshSettings.h"
+
+namespace skid {
+
+namespace {
+
+// A long hitch (a breakpoint, a loading stall) must not fling agents across the map.
+constexpr float kMaxCrowdStep = 0.25f;
+constexpr float kTurnSpeedFloor = 0.05f;  // slower than this (m/s) the agent keeps its heading
+constexpr float kArrived = 0.05f;         // metres short of its stopping distance that count as there
+
+dtCrowdAgentParams ParamsOf(const NavMeshAgent& a, int filter) {
+    dtCrowdAgentParams p{};
+    p.radius = std::max(a.radius, 0.01f);
+    p.height = std::max(a.height, 0.01f);
+    p.maxAcceleration = std::max(a.acceleration, 0.0f);
+    p.maxSpeed = std::max(a.speed, 0.0f);
+    p.collisionQueryRange = p.radius * 12;
+    p.pathOptimizationRange = p.radius * 30;
+    p.separationWeight = 2;
+    p.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OBSTACLE_AVOIDANCE | DT_CROWD_SEPARATION |
+                    DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OPTIMIZE_TOPO;
+    p.obstacleAvoidanceType = 0;
+    p.queryFilterType = static_cast<unsigned char>(filter);
+    return p;
+}
+
+bool EndInSight(const dtCrowdAgent& ag) {
+    return ag.targetState == DT_CROWDAGENT_TARGET_VALID && ag.ncorners > 0 &&
+           (ag.cornerFlags[ag.ncorners - 1] & DT_STRAIGHTPATH_END);
+}
+
+// An agent with a stopping distance brakes in time to halt that far short of its destination.
+float SpeedFor(const NavMeshAgent& a, const dtCrowdAgent& ag) {
+    if (a.stoppingDistance <= 0 || !EndInSight(ag)) return a.speed;
+    const float left = std::max(CornerDistance(ag) - a.stoppingDistance, 0.0f);
+    return std::min(a.speed, std::sqrt(2 * std::max(a.acceleration, 0.0f) * left));
+}
+
+void Turn(Node& node, Vector3 velocity, float degreesPerSecond, float dt) {
+    velocity.y = 0;
+    if (velocity.Length() < kTurnSpeedFloor) return;
+    const Quaternion from = node.rotation();
+    const Quaternion to = Quaternion::LookRotation(velocity);
+    const float angle = Angle(from, to);
+    const float step = degreesPerSecond * dt;
+    node.SetRotation(angle <= step ? to : Quaternion::Slerp(from, to, step / angle));
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- backend
+
+void Navigation::Backend::Use(dtNavMesh* newMesh, std::uint64_t newHash, int maxAgents, float maxAgentRadius) {
+    Free();
+    mesh = newMesh;
+    hash = newHash;
+    query = dtAllocNavMeshQuery();
+    query->init(mesh, 4096);
+    crowd = dtAllocCrowd();
+    crowd->init(std::max(maxAgents, 1), std::max(maxAgentRadius, 0.1f), mesh);
+    filterMasks.assign(1, kNavAllAreas);
+    crowd->getEditableFilter(0)->setIncludeFlags(IncludeFlags(kNavAllAreas));
+}
+
+void Navigation::Backend::Free() {
+    for (NavMeshAgent* a : agents) a->crowdIndex_ = -1;
+    dtFreeCrowd(crowd);
+    dtFreeNavMeshQuery(query);
+    dtFreeNavMesh(mesh);
+    crowd = nullptr;
+    query = nullptr;
+    mesh = nullptr;
+    hash = 0;
+    filterMasks.clear();
+    triangulation = {};
+    triangulated = false;
+}
+
+int Navigation::Backend::FilterFor(int areaMask) {
+    const unsigned short flags = IncludeFlags(areaMask);
+    for (std::size_t i = 0; i < filterMasks.size(); ++i)
+        if (IncludeFlags(filterMasks[i]) == flags) return static_cast<int>(i);
+    if (filterMasks.size() >= DT_CROWD_MAX_QUERY_FILTER_TYPE) return 0;
+    filterMasks.push_back(areaMask);
+    crowd->getEditableFilter(static_cast<int>(filterMasks.size() - 1))->setIncludeFlags(flags);
+    return static_cast<int>(filterMasks.size() - 1);
+}
+
+dtPolyRef Navigation::Backend::NearestPoly(Vector3 point, int areaMask, Vector3& nearest) {
+    dtPolyRef ref = 0;
+    float at[3];
+    if (dtStatusFailed(query->findNearestPoly(ToDt(point), crowd->getQueryHalfExtents(),
+                                              crowd->getFilter(FilterFor(areaMask)), &ref, at)))
+        return 0;
+    if (ref) nearest = FromDt(at);
+    return ref;
+}
+
+void Navigation::Backend::Triangulate() {
+    triangulation = {};
+    triangulated = true;
+    const dtNavMesh& m = *mesh;
+    for (int t = 0; t < m.getMaxTiles(); ++t) {
+        const dtMeshTile* tile = m.getTile(t);
+        if (!tile || !tile->header) continue;
+        for (int p = 0; p < tile->header->polyCount; ++p) {
+            const dtPoly& poly = tile->polys[p];
+            if (poly.getType() == DT_POLYTYPE_OFFMESH_CONNECTION) continue;
+            const dtPolyDetail& detail = tile->detailMeshes[p];
+            for (int j = 0; j < detail.triCount; ++j) {
+                const unsigned char* tri = &tile->detailTris[(detail.triBase + j) * 4];
+                for (int k = 0; k < 3; ++k) {
+                    const float* v = tri[k] < poly.vertCount
+                                         ? &tile->verts[poly.verts[tri[k]] * 3]
+                                         : &tile->detailVerts[(detail.vertBase + tri[k] - poly.vertCount) * 3];
+                    triangulation.indices.push_back(static_cast<int>(triangulation.vertices.size()));
+                    triangulation.vertices.push_back(FromDt(v));
+                }
+                triangulation.areas.push_back(poly.getArea() - 1);
+            }
+        }
+    }
+}
+
+// ---------------------------------------------------------------- service
+
+Navigation::Navigation() : backend_(std::make_unique<Backend>()) {}
+
+Navigation::~Navigation() = default;
+
+void Navigation::Attach(World& world) {
+    world_ = &world;
+    world.Provide<Navigation>(*this);
+    world.AddSystem(*this);
+}
+
+void Navigation::Detach(World& world) { world.RemoveSystem(*this); }
+
+void Navigation::BuildIfChanged() {
+    Backend& b = *backend_;
+    if (geometryChanged_ && world_) {
+        geometryChanged_ = false;
+        const auto started = std::chrono::steady_clock::now();
+        const NavMeshSettings* scene = world_->FindObjectOfType<NavMeshSettings>();
+        const NavBuildSettings settings = scene && scene->enabled() ? NavBuildSettings(*scene) : NavBuildSettings{};
+        const NavGeometry geometry = GatherNavGeometry(*world_, settings);
+        const std::uint64_t hash = geometry.Hash(settings);
+        if (!b.mesh || hash != b.hash) {
+            for (NavMeshAgent* a : b.agents)
+                if (a->crowdIndex_ >= 0 && a->hasPath()) a->wantsDestination_ = true;
+            NavBuildStats stats;
+            b.Use(BuildNavMesh(geometry, settings, stats), hash, maxAgents, maxAgentRadius);
+            ++info_.builds;
+            info_.tiles = stats.tiles;
+            info_.polygons = stats.polygons;
+            info_.buildMilliseconds =
+                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
+        }
+    }
+    if (!b.crowd) return;
+    for (NavMeshAgent* a : b.agents) {
+        if (a->crowdIndex_ >= 0) continue;
+        const dtCrowdAgentParams params = ParamsOf(*a, b.FilterFor(a->areaMask));
+        a->crowdIndex_ = b.crowd->addAgent(ToDt(a->node().position()), &params);
+        if (a->crowdIndex_ >= 0 && a->wantsDestination_) {
+            a->wantsDestination_ = false;
+            a->SetDestination(a->destination());
+        }
+    }
+}
+
+void Navigation::AddAgent(NavMeshAgent& agent) {
+    agent.crowdIndex_ = -1;
+    backend_->agents.push_back(&agent);
+}
+
+void Navigation::RemoveAgent(NavMeshAgent& agent) {
+    Backend& b = *backend_;
+    if (agent.crowdIndex_ >= 0 && b.crowd) b.crowd->removeAgent(agent.crowdIndex_);
+    agent.crowdIndex_ = -1;
+    std::erase(b.agents, &agent);
+}
+
+void Navigation::Simulate(World& world, double gameSeconds) {
+    BuildIfChanged();
+    Backend& b = *backend_;
+    if (!b.crowd) return;
+    const float dt = std::min(static_cast<float>(gameSeconds), kMaxCrowdStep);
+    if (dt > 0) {
+        for (NavMeshAgent* a : b.agents)
+            if (a->crowdIndex_ >= 0) {
+                dtCrowdAgentParams params = ParamsOf(*a, b.FilterFor(a->areaMask));
+                params.maxSpeed = SpeedFor(*a, *b.crowd->getAgent(a->crowdIndex_));
+                b.crowd->updateAgentParameters(a->crowdIndex_, &params);
+            }
+        b.crowd->update(dt, nullptr);
+        for (NavMeshAgent* a : b.agents) {
+            if (a->crowdIndex_ < 0) continue;
+            const dtCrowdAgent& ag = *b.crowd->getAgent(a->crowdIndex_);
+            if (a->updatePosition) a->node().SetPosition(FromDt(ag.npos));
+            if (a->updateRotation) Turn(a->node(), FromDt(ag.vel), a->angularSpeed, dt);
+            if (a->stoppingDistance > 0 && EndInSight(ag) && CornerDistance(ag) <= a->stoppingDistance + kArrived)
+                b.crowd->resetMoveTarget(a->crowdIndex_);
+        }
+    }
+    if (debugDraw) DrawDebug(world);
+}
+
+bool Navigation::SamplePosition(Vector3 source, NavMeshHit& hit, float maxDistance, int areaMask) {
+    hit = NavMeshHit{};
+    hit.position = source;
+    BuildIfChanged();
+    Backend& b = *backend_;
+    if (!b.query || !(maxDistance >= 0)) return false;
+    dtQueryFilter filter;
+    filter.setIncludeFlags(IncludeFlags(areaMask));
+    const float extents[3] = {maxDistance, maxDistance, maxDistance};
+    dtPolyRef ref = 0;
+    float nearest[3];
+    if (dtStatusFailed(b.query->findNearestPoly(ToDt(source), extents, &filter, &ref, nearest)) || !ref) return false;
+    const float distance = Distance(source, FromDt(nearest));
+    if (distance > maxDistance) return false;
+    const dtMeshTile* tile = nullptr;
+    const dtPoly* poly = nullptr;
+    b.mesh->getTileAndPolyByRefUnsafe(ref, &tile, &poly);
+    hit.position = FromDt(nearest);
+    hit.distance = distance;
+    hit.area = poly->getArea() - 1;
+    hit.hit = true;
+    return true;
+}
+
+const NavMeshTriangulation& Navigation::CalculateTriangulation() {
+    BuildIfChanged();
+    Backend& b = *backend_;
+    if (b.mesh && !b.triangulated) b.Triangulate();
+    return b.triangulation;
+}
+
+void Navigation::DrawDebug(World& world) {
+    DebugDraw* lines = world.TryService<DebugDraw>();
+    if (!lines) return;
+    const NavMeshTriangulation& mesh = CalculateTriangulation();
+    const Color road{0.2f, 0.6f, 1.0f, 0.6f}, other{0.3f, 1.0f, 0.4f, 0.6f}, path{1.0f, 0.8f, 0.1f, 1.0f};
+    const Vector3 lift{0, 0.05f, 0};
+    for (std::size_t t = 0; t < mesh.areas.size(); ++t) {
+        const Color c = mesh.areas[t] == 0 ? road : other;
+        for (int k = 0; k < 3; ++k)
+            lines->DrawLine(mesh.vertices[mesh.indices[3 * t + k]] + lift,
+                            mesh.vertices[mesh.indices[3 * t + (k + 1) % 3]] + lift, c);
+    }
+    for (NavMeshAgent* a : backend_->agents) {
+        const std::vector<Vector3> corners = a->PathCorners();
+        for (std::size_t i = 1; i < corners.size(); ++i) lines->DrawLine(corners[i - 1] + lift, corners[i] + lift, path);
+    }
+}
+
+}  // namespace skid

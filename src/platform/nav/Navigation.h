@@ -1,0 +1,97 @@
+#pragma once
+// The navigation service: a mesh cut by Recast from the walkable static colliders, Detour
+// queries on it, and DetourCrowd moving the navigation agents, who avoid each other.
+//
+//   Navigation navigation;
+//   navigation.Attach(world);   // provided as a service and joined to the frame
+//   NavMeshHit hit;
+//   if (navigation.SamplePosition(point, hit, 5, 1 << 0)) agent.SetDestination(hit.position);
+//
+// The mesh is built on first use after a walkable surface (NavWalkable) or the scene's
+// NavMeshSettings joined or left, so a scene load builds it once, before its first frame.
+// Agents are moved every frame by the scaled frame time, before the physics step.
+
+#include <cstdint>
+#include <limits>
+#include <memory>
+#include <vector>
+
+#include "platform/core/Math.h"
+#include "platform/core/WorldSystem.h"
+
+namespace skid {
+
+class NavMeshAgent;
+class World;
+
+// What a nearest-point search found. A failed search (no point of the mesh within the radius in
+// the allowed areas, or no mesh) reports hit = false, position = the point searched from,
+// distance = +infinity and area = -1.
+struct NavMeshHit {
+    Vector3 position;
+    float distance = std::numeric_limits<float>::infinity();  // from the point searched from
+    int area = -1;                                            // area type of the polygon found
+    bool hit = false;
+};
+
+// The mesh as triangles: three indices into `vertices` each, and the area type of each triangle.
+struct NavMeshTriangulation {
+    std::vector<Vector3> vertices;
+    std::vector<int> indices;
+    std::vector<int> areas;
+};
+
+struct NavMeshInfo {
+    int builds = 0;    // meshes built since the service was made; a reload of unchanged geometry keeps its mesh
+    int tiles = 0;     // tiles that hold polygons
+    int polygons = 0;
+    double buildMilliseconds = 0;  // the last build, geometry gathering included
+};
+
+class Navigation : public WorldSystem {
+public:
+    bool debugDraw = false;      // the mesh's edges and the agents' paths as debug lines
+    int maxAgents = 512;         // agents that can be on the mesh at once [Limit: >= 1]
+    float maxAgentRadius = 3.0f; // largest agent radius the crowd looks around for, metres [Limit: > 0]
+
+    Navigation();
+    ~Navigation() override;
+    Navigation(const Navigation&) = delete;
+    Navigation& operator=(const Navigation&) = delete;
+
+    // Provides this service to the world and joins its frame; Detach leaves the frame.
+    // The service outlives the world's navigation components.
+    void Attach(World& world);
+    void Detach(World& world);
+
+    // Moves the agents by `gameSeconds` and writes their objects' poses.
+    void Simulate(World& world, double gameSeconds) override;
+
+    // The nearest point of the mesh within maxDistance of `source` on a polygon whose area bit is
+    // in areaMask (bit i is area type i; -1 all). Returns hit.hit; see NavMeshHit for a failure.
+    bool SamplePosition(Vector3 source, NavMeshHit& hit, float maxDistance, int areaMask);
+    // Valid until the mesh is next rebuilt.
+    const NavMeshTriangulation& CalculateTriangulation();
+    // Builds the mesh now if its geometry changed (a load calls it; queries do it themselves).
+    void BuildIfChanged();
+    const NavMeshInfo& info() const { return info_; }
+
+    // --- used by the navigation components
+    void MarkGeometryChanged() { geometryChanged_ = true; }
+    void AddAgent(NavMeshAgent& agent);
+    void RemoveAgent(NavMeshAgent& agent);
+
+    class Backend;  // Detour's side; lives in this folder's sources only
+    Backend& backend() { return *backend_; }
+
+private:
+    void Flush();
+    void DrawDebug(World& world);
+
+    World* world_ = nullptr;
+    std::unique_ptr<Backend> backend_;
+    NavMeshInfo info_;
+    bool geometryChanged_ = true;
+};
+
+}  // namespace skid

@@ -1,0 +1,187 @@
+// Navigation agents on a small street: they walk to their destination and come to rest, keep
+// to their areas, stop short by their stopping distance, avoid each other, move and turn their
+// object only when asked to, and drive a kinematic body that a blow takes over once they stop.
+
+#include <cmath>
+
+#include "platform/nav/NavFixture.h"
+
+namespace skid {
+namespace {
+
+class Street : public NavFixture {
+protected:
+    Street() {
+        Slab("Road", {0, 0, 0}, 60, 8, kRoad);               // z from -4 to 4
+        Slab("PavementNorth", {0, 0, 6}, 60, 4, kPavement);  // z from 4 to 8
+    }
+};
+
+TEST_F(Street, WalksToItsDestinationFacingItsWayAndComesToRest) {
+    NavMeshAgent& walker = Agent("Walker", {-20, 0, 0}, 5);
+    EXPECT_FALSE(walker.pathPending());
+    ASSERT_TRUE(walker.SetDestination({20, 0, 0}));
+    EXPECT_TRUE(walker.pathPending()) << "until the crowd has searched it";
+    EXPECT_NEAR(walker.destination().x, 20, 0.01f);
+
+    Run(2);
+    EXPECT_FALSE(walker.pathPending());
+    EXPECT_TRUE(walker.hasPath());
+    EXPECT_NEAR(walker.desiredVelocity().Length(), 5, 0.5f);
+    EXPECT_GT(walker.velocity().x, 3);
+    EXPECT_GT(walker.node().forward().x, 0.95f) << "turned to face its motion";
+    EXPECT_NEAR(walker.remainingDistance(), 20 - walker.node().position().x, 0.5f);
+
+    EXPECT_TRUE(RunUntil(15, [&] { return walker.desiredVelocity().Length() < 0.1f; }));
+    EXPECT_LT(Flat(walker.node().position(), {20, 0, 0}), 0.3f);
+    EXPECT_NEAR(walker.node().position().y, 0, 0.3f);
+}
+
+TEST_F(Street, ADestinationFarFromTheMeshIsRefusedAndChangesNothing) {
+    NavMeshAgent& walker = Agent("Walker", {0, 0, 0});
+    ASSERT_TRUE(walker.SetDestination({10, 0, 0}));
+    Run(0.5);
+    EXPECT_FALSE(walker.SetDestination({200, 0, 200}));
+    EXPECT_NEAR(walker.destination().x, 10, 0.01f);
+    EXPECT_TRUE(walker.hasPath());
+}
+
+TEST_F(Street, AnAgentOffTheMeshGoesNowhere) {
+    NavMeshAgent& lost = Agent("Lost", {200, 0, 200});
+    Run(0.1);
+    EXPECT_FALSE(lost.isOnNavMesh());
+    EXPECT_FALSE(lost.SetDestination({0, 0, 0}));
+    Run(0.5);
+    EXPECT_EQ(lost.node().position(), (Vector3{200, 0, 200}));
+    EXPECT_EQ(lost.desiredVelocity(), Vector3{});
+}
+
+struct MaskCase {
+    const char* what;
+    int mask;
+    float reachZ;  // where it ends up heading for the pavement at z = 6
+};
+
+TEST_F(Street, KeepsToTheAreasOfItsMask) {
+    for (MaskCase c : {MaskCase{"every area", kNavAllAreas, 6}, MaskCase{"road only", kRoadOnly, 4}}) {
+        SCOPED_TRACE(c.what);
+        NavMeshAgent& walker = Agent("Walker", {-10, 0, 0}, 5);
+        walker.areaMask = c.mask;
+        ASSERT_TRUE(walker.SetDestination({10, 0, 6}));
+        float mostNorth = -10;
+        RunUntil(10, [&] {
+            mostNorth = std::max(mostNorth, walker.node().position().z);
+            return !walker.pathPending() && walker.desiredVelocity().Length() < 0.1f;
+        });
+        EXPECT_NEAR(walker.node().position().z, c.reachZ, 0.6f);
+        EXPECT_LE(mostNorth, c.reachZ + 0.3f);
+        world.DestroyImmediate(walker.object());
+    }
+}
+
+TEST_F(Street, StopsItsStoppingDistanceShortOfTheDestination) {
+    NavMeshAgent& walker = Agent("Walker", {-20, 0, 0}, 5);
+    walker.stoppingDistance = 3;
+    ASSERT_TRUE(walker.SetDestination({10, 0, 0}));
+    EXPECT_TRUE(RunUntil(10, [&] { return !walker.pathPending() && walker.desiredVelocity().Length() < 0.1f; }));
+    Run(1);
+    EXPECT_NEAR(Flat(walker.node().position(), {10, 0, 0}), 3, 0.6f);
+    EXPECT_EQ(walker.desiredVelocity(), Vector3{});
+}
+
+TEST_F(Street, TwoAgentsHeadOnPassEachOther) {
+    NavMeshAgent& east = Agent("East", {-15, 0, 0}, 4);
+    NavMeshAgent& west = Agent("West", {15, 0, 0}, 4);
+    ASSERT_TRUE(east.SetDestination({15, 0, 0}));
+    ASSERT_TRUE(west.SetDestination({-15, 0, 0}));
+    float closest = 100;
+    RunUntil(15, [&] {
+        closest = std::min(closest, Flat(east.node().position(), west.node().position()));
+        return Flat(east.node().position(), {15, 0, 0}) < 0.5f && Flat(west.node().position(), {-15, 0, 0}) < 0.5f;
+    });
+    EXPECT_GT(closest, 0.8f * (east.radius + west.radius));
+    EXPECT_LT(Flat(east.node().position(), {15, 0, 0}), 0.5f);
+    EXPECT_LT(Flat(west.node().position(), {-15, 0, 0}), 0.5f);
+}
+
+struct UpdateCase {
+    bool position, rotation;
+};
+
+TEST_F(Street, MovesAndTurnsItsObjectOnlyWhereItsSwitchesSaySo) {
+    for (UpdateCase c : {UpdateCase{true, true}, UpdateCase{false, true}, UpdateCase{true, false}}) {
+        SCOPED_TRACE(testing::Message() << "position " << c.position << " rotation " << c.rotation);
+        NavMeshAgent& walker = Agent("Walker", {0, 0, 0}, 5);
+        walker.node().SetEulerAngles({0, 180, 0});  // facing -z, away from its way
+        walker.updatePosition = c.position;
+        walker.updateRotation = c.rotation;
+        ASSERT_TRUE(walker.SetDestination({15, 0, 0}));
+        Run(1.5);
+        EXPECT_GT(walker.velocity().x, 2) << "the agent walks either way";
+        EXPECT_EQ(walker.node().position().x > 2, c.position);
+        EXPECT_EQ(walker.node().forward().x > 0.9f, c.rotation);
+        world.DestroyImmediate(walker.object());
+    }
+}
+
+TEST_F(Street, SwitchedOffItStopsAndForgetsItsPath) {
+    NavMeshAgent& walker = Agent("Walker", {-20, 0, 0}, 5);
+    ASSERT_TRUE(walker.SetDestination({20, 0, 0}));
+    Run(1);
+    walker.SetEnabled(false);
+    const Vector3 at = walker.node().position();
+    Run(1);
+    EXPECT_EQ(walker.node().position(), at);
+    EXPECT_EQ(walker.desiredVelocity(), Vector3{});
+    EXPECT_FALSE(walker.pathPending());
+    EXPECT_FALSE(walker.hasPath());
+}
+
+TEST_F(Street, KeepsWalkingWhenTheMeshIsRebuiltUnderIt) {
+    NavMeshAgent& walker = Agent("Walker", {-20, 0, 0}, 5);
+    ASSERT_TRUE(walker.SetDestination({20, 0, 0}));
+    Run(1);
+    Slab("Yard", {0, 0, 30}, 20, 20, kPavement);
+    EXPECT_TRUE(RunUntil(15, [&] { return Flat(walker.node().position(), {20, 0, 0}) < 0.3f; }));
+    EXPECT_EQ(navigation.info().builds, 2);
+}
+
+// Records the contacts its object hears.
+struct ContactLog : Component {
+    void OnContactBegin(const Contact& c) override { others.push_back(c.otherObject ? c.otherObject->name() : ""); }
+    std::vector<std::string> others;
+};
+
+TEST_F(Street, ItsBodyIsKinematicWhileItDrivesAndReportsABlow) {
+    NavMeshAgent& car = BodyAgent("Car", {-20, 0, 0});
+    ContactLog& heard = car.object().AddComponent<ContactLog>();
+    RigidBody& body = *car.object().GetComponent<RigidBody>();
+    EXPECT_TRUE(body.isKinematic);
+    ASSERT_TRUE(car.SetDestination({20, 0, 0}));
+    Run(2);
+    EXPECT_GT(body.velocity().x, 2) << "Bullet sees the body moved by the agent";
+
+    RigidBody& player = *BodyAgent("Player", car.node().position() + Vector3{0, 0, -3}, "Player").object().GetComponent<RigidBody>();
+    player.object().GetComponent<NavMeshAgent>()->SetEnabled(false);  // a plain dynamic box now
+    EXPECT_FALSE(player.isKinematic);
+    player.SetVelocity({0, 0, 15});
+    Run(0.5);
+    EXPECT_NE(std::find(heard.others.begin(), heard.others.end(), "Player"), heard.others.end());
+}
+
+TEST_F(Street, SwitchedOffItHandsItsBodyToThePhysicsAtTheSpeedItDrove) {
+    NavMeshAgent& car = BodyAgent("Car", {-20, 0, 0});
+    car.speed = 8;
+    ASSERT_TRUE(car.SetDestination({20, 0, 0}));
+    Run(2.5);
+    car.SetEnabled(false);
+    RigidBody& body = *car.object().GetComponent<RigidBody>();
+    EXPECT_FALSE(body.isKinematic);
+    const float x = car.node().position().x;
+    Run(kFrame * 3);
+    EXPECT_GT(body.velocity().x, 4) << "it rolls on rather than stopping dead";
+    EXPECT_GT(car.node().position().x, x + 0.1f);
+}
+
+}  // namespace
+}  // namespace skid

@@ -1,0 +1,191 @@
+// The navigation mesh cut from a small street (a road between two pavements, a block standing
+// on one of them) and the queries on it: its triangulation and the nearest-point search.
+
+#include <cmath>
+#include <limits>
+
+#include "platform/nav/NavFixture.h"
+#include "platform/nav/NavMeshSettings.h"
+
+namespace skid {
+namespace {
+
+constexpr float kInf = std::numeric_limits<float>::infinity();
+
+class StreetMesh : public NavFixture {
+protected:
+    StreetMesh() {
+        Slab("Road", {0, 0, 0}, 40, 8, kRoad);                 // z from -4 to 4
+        Slab("PavementNorth", {0, 0, 6}, 40, 4, kPavement);    // z from 4 to 8
+        Slab("PavementSouth", {0, 0, -6}, 40, 4, kPavement);
+        Block("Shop", {10, 0, 6}, {4, 4, 4});                  // stands on the north pavement
+    }
+};
+
+TEST_F(StreetMesh, CoversTheTopsOfTheWalkableSurfacesWithTheirAreas) {
+    const NavMeshTriangulation& mesh = navigation.CalculateTriangulation();
+    ASSERT_FALSE(mesh.vertices.empty());
+    ASSERT_EQ(mesh.indices.size(), mesh.areas.size() * 3);
+    bool road = false, pavement = false;
+    for (int area : mesh.areas) {
+        EXPECT_TRUE(area == kRoad || area == kPavement) << area;
+        road = road || area == kRoad;
+        pavement = pavement || area == kPavement;
+    }
+    EXPECT_TRUE(road && pavement);
+    for (Vector3 v : mesh.vertices) {
+        EXPECT_NEAR(v.y, 0, 0.3f);
+        EXPECT_LE(std::fabs(v.x), 20 - 0.5f + 0.31f);  // eroded by the agent's radius, within a cell
+        EXPECT_LE(std::fabs(v.z), 8 - 0.5f + 0.31f);
+    }
+}
+
+TEST_F(StreetMesh, GoesRoundTheBlockStandingOnThePavement) {
+    const NavMeshTriangulation& mesh = navigation.CalculateTriangulation();
+    for (std::size_t t = 0; t < mesh.areas.size(); ++t) {
+        const Vector3 c = (mesh.vertices[mesh.indices[3 * t]] + mesh.vertices[mesh.indices[3 * t + 1]] +
+                           mesh.vertices[mesh.indices[3 * t + 2]]) * (1.0f / 3);
+        const bool underShop = std::fabs(c.x - 10) < 2 && std::fabs(c.z - 6) < 2;
+        EXPECT_FALSE(underShop) << c.x << ", " << c.z;
+    }
+}
+
+struct SampleCase {
+    const char* what;
+    Vector3 from;
+    float radius;
+    int mask;
+    bool hit;
+    int area;       // when hit
+    float nearZ;    // when hit: z of the point found
+};
+
+const SampleCase kSamples[] = {
+    {"above the road", {0, 1, 0}, 2, kNavAllAreas, true, kRoad, 0},
+    {"above the pavement", {0, 0.5f, 6}, 1, kNavAllAreas, true, kPavement, 6},
+    {"pavement, road only, too far from the road", {0, 0.5f, 6}, 1, kRoadOnly, false, 0, 0},
+    {"pavement, road only, the road's edge within reach", {0, 0.5f, 6}, 3, kRoadOnly, true, kRoad, 4},
+    {"road, pavement only", {0, 0.5f, 0}, 2, kPavementOnly, false, 0, 0},
+    {"inside the block", {10, 0.5f, 6}, 1, kNavAllAreas, false, 0, 0},
+    {"far from the street", {100, 0, 100}, 5, kNavAllAreas, false, 0, 0},
+    {"high above the road", {0, 10, 0}, 5, kNavAllAreas, false, 0, 0},
+    {"negative radius", {0, 0, 0}, -1, kNavAllAreas, false, 0, 0},
+    {"no area allowed", {0, 0, 0}, 2, 0, false, 0, 0},
+};
+
+TEST_F(StreetMesh, NearestPointWithinARadiusAndAnAreaMask) {
+    for (const SampleCase& c : kSamples) {
+        SCOPED_TRACE(c.what);
+        NavMeshHit hit;
+        const bool found = navigation.SamplePosition(c.from, hit, c.radius, c.mask);
+        EXPECT_EQ(found, hit.hit);
+        ASSERT_EQ(found, c.hit);
+        if (c.hit) {
+            EXPECT_EQ(hit.area, c.area);
+            EXPECT_NEAR(hit.position.z, c.nearZ, 0.4f);
+            EXPECT_NEAR(hit.position.y, 0, 0.3f);
+            EXPECT_NEAR(hit.distance, Distance(c.from, hit.position), 1e-4f);
+            EXPECT_LE(hit.distance, c.radius);
+        } else {  // the failure contract of the header
+            EXPECT_EQ(hit.position, c.from);
+            EXPECT_EQ(hit.distance, kInf);
+            EXPECT_EQ(hit.area, -1);
+        }
+    }
+}
+
+TEST_F(NavFixture, WithoutAWalkableSurfaceThereIsNoMeshAndEverySearchFails) {
+    Block("Shop", {0, 0, 0}, {10, 4, 10});
+    SceneObject& ground = world.CreateObject("Ground");  // a collider nobody marked walkable
+    ground.node().SetPosition({0, -0.25f, 0});
+    ground.AddComponent<BoxCollider>().size = {50, 0.5f, 50};
+    EXPECT_TRUE(navigation.CalculateTriangulation().vertices.empty());
+    NavMeshHit hit;
+    EXPECT_FALSE(navigation.SamplePosition({20, 0, 20}, hit, 10, kNavAllAreas));
+    EXPECT_EQ(hit.position, (Vector3{20, 0, 20}));
+}
+
+TEST_F(NavFixture, RebuiltWhenWalkableGroundJoinsOrLeavesAndKeptWhenItComesBackTheSame) {
+    Slab("Road", {0, 0, 0}, 20, 8, kRoad);
+    NavMeshHit hit;
+    EXPECT_TRUE(navigation.SamplePosition({0, 0, 0}, hit, 1, kNavAllAreas));
+    EXPECT_FALSE(navigation.SamplePosition({60, 0, 0}, hit, 1, kNavAllAreas));
+    EXPECT_EQ(navigation.info().builds, 1);
+
+    SceneObject& far = Slab("FarRoad", {60, 0, 0}, 20, 8, kRoad);
+    EXPECT_TRUE(navigation.SamplePosition({60, 0, 0}, hit, 1, kNavAllAreas));
+    EXPECT_EQ(navigation.info().builds, 2);
+
+    far.GetComponent<NavWalkable>()->SetEnabled(false);
+    EXPECT_FALSE(navigation.SamplePosition({60, 0, 0}, hit, 1, kNavAllAreas));
+    EXPECT_EQ(navigation.info().builds, 3);
+
+    // Off and on again before anyone asks, as a scene reload brings the same ground back.
+    SceneObject& road = *world.Find("Road");
+    road.GetComponent<NavWalkable>()->SetEnabled(false);
+    road.GetComponent<NavWalkable>()->SetEnabled(true);
+    EXPECT_TRUE(navigation.SamplePosition({0, 0, 0}, hit, 1, kNavAllAreas));
+    EXPECT_EQ(navigation.info().builds, 3);
+}
+
+TEST_F(NavFixture, TheSceneSettingsChooseTheAgentTheMeshIsCutFor) {
+    Slab("Road", {0, 0, 0}, 20, 20, kRoad);
+    float widest[2];
+    const float radii[2] = {0.5f, 2.0f};
+    for (int i = 0; i < 2; ++i) {
+        SceneObject& settings = world.CreateObject("Settings");
+        settings.AddComponent<NavMeshSettings>().agentRadius = radii[i];
+        widest[i] = 0;
+        for (Vector3 v : navigation.CalculateTriangulation().vertices) widest[i] = std::max(widest[i], v.x);
+        EXPECT_NEAR(widest[i], 10 - radii[i], 0.31f) << radii[i];
+        world.DestroyImmediate(settings);
+    }
+}
+
+struct SlopeCase {
+    float degrees;
+    float limit;  // the settings' agentSlope
+    bool walkable;
+};
+
+TEST_F(NavFixture, GroundSteeperThanTheSlopeLimitIsNotWalkable) {
+    const SlopeCase cases[] = {{0, 45, true}, {15, 45, true}, {25, 45, true}, {15, 10, false},
+                               {25, 20, false}, {55, 45, false}};
+    for (SlopeCase c : cases) {
+        SCOPED_TRACE(testing::Message() << c.degrees << " degrees, limit " << c.limit);
+        SceneObject& settings = world.CreateObject("Settings");
+        settings.AddComponent<NavMeshSettings>().agentSlope = c.limit;
+        SceneObject& ramp = Slab("Ramp", {0, 0, 0}, 10, 10, kRoad);
+        ramp.node().SetEulerAngles({0, 0, c.degrees});
+        EXPECT_EQ(!navigation.CalculateTriangulation().vertices.empty(), c.walkable);
+        world.DestroyImmediate(ramp);
+        world.DestroyImmediate(settings);
+    }
+}
+
+// Counts the debug lines of a frame where the renderer would read them.
+struct LineCount : WorldSystem {
+    explicit LineCount(const DebugDraw& lines) : lines(lines) {}
+    void Render(World&) override { count = lines.lines().size(); }
+    const DebugDraw& lines;
+    std::size_t count = 0;
+};
+
+TEST_F(StreetMesh, DrawsTheMeshAndThePathsAsDebugLinesOnlyWhenAskedTo) {
+    LineCount seen(lines);
+    world.AddSystem(seen);
+    NavMeshAgent& walker = Agent("Walker", {-15, 0, 0});
+    Run(0.1);
+    ASSERT_TRUE(walker.SetDestination({15, 0, 0}));
+    Run(0.2);
+    EXPECT_EQ(seen.count, 0u);
+
+    navigation.debugDraw = true;
+    Run(kFrame);
+    const std::size_t meshLines = navigation.CalculateTriangulation().areas.size() * 3;
+    EXPECT_GT(seen.count, meshLines);  // the mesh, and the walker's path on top
+    EXPECT_TRUE(lines.lines().empty()) << "a frame's lines are forgotten once drawn";
+}
+
+}  // namespace
+}  // namespace skid
