@@ -5,6 +5,7 @@
 #include "platform/data/ComponentRegistry.h"
 #include "platform/physics/WheelCollider.h"
 #include "platform/render/Light.h"
+#include "vehicle/DriftAssist.h"
 #include "vehicle/VehicleAudio2017.h"
 #include "vehicle/VehicleController2017.h"
 #include "vehicle/WheelRotate.h"
@@ -42,6 +43,12 @@ void RegisterVehicleComponents(ComponentRegistry& registry) {
         .Field("garageSceneName", &VehicleAudio2017::garageSceneName)
         .Field("crashSound", &VehicleAudio2017::crashSound)
         .Op("ChangeGear", &VehicleAudio2017::ChangeGear);
+    registry.Register<DriftAssist>("DriftAssist")
+        .Field("engageAngle", &DriftAssist::engageAngle)
+        .Field("minSpeed", &DriftAssist::minSpeed)
+        .Field("swingDamping", &DriftAssist::swingDamping)
+        .Field("counterPull", &DriftAssist::counterPull)
+        .Field("holdAngle", &DriftAssist::holdAngle);
     registry.Register<WheelRotate>("WheelRotate")
         .Field("wheelFR", &WheelRotate::wheelFR)
         .Field("wheelFL", &WheelRotate::wheelFL)
