@@ -89,7 +89,7 @@ TEST_F(ScriptedRun, OneRunTakesEveryScreenshotAskedFor) {
 }
 
 // A drift on the testpad, recorded and played back from the recording: the same end, and the
-// replay records as the same script.
+// replay records as the same script. The run lasts until the periodic save after the drift is banked.
 TEST_F(ScriptedRun, ARecordedRunReplaysToTheSameReport) {
     const fs::path script = Script("drift.json", R"({ "events": [
         { "time": 0, "axes": { "Vertical": 1 } },
@@ -100,7 +100,7 @@ TEST_F(ScriptedRun, ARecordedRunReplaysToTheSameReport) {
         { "time": 6.0, "axes": { "Horizontal": 0, "Vertical": 0, "Mouse X": 0 } } ] })");
     auto run = [&](const std::string& name, const fs::path& input) {
         fs::create_directories(dir / name);
-        RunResult r = Skidline("--headless --scene testpad --frames 540 --prefs " + (dir / name / "p.sqlite3").string() +
+        RunResult r = Skidline("--headless --scene testpad --frames 600 --prefs " + (dir / name / "p.sqlite3").string() +
                                " --input " + input.string() + " --record " + (dir / name / "rec.json").string() +
                                " --report " + (dir / name / "report.json").string());
         EXPECT_EQ(r.exitCode, 0) << r.output;
