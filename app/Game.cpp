@@ -12,7 +12,10 @@
 #include <nlohmann/json.hpp>
 
 #include "GameComponents.h"
+#include "drift/DriftManager.h"
+#include "drift/SkidMarks.h"
 #include "ads/AdsServices.h"
+#include "ads/FullScreenHold.h"
 #include "platform/app/GameWindow.h"
 #include "platform/app/SystemLinks.h"
 #include "platform/app/UiLayer.h"
@@ -38,6 +41,7 @@
 #include "platform/render/RenderAssets.h"
 #include "platform/render/RenderSettings.h"
 #include "platform/render/Renderer.h"
+#include "vehicle/VehicleController2017.h"
 
 namespace skid {
 
@@ -74,6 +78,31 @@ fs::path FindAssets() {
     }
     return fs::current_path() / "assets";
 }
+
+bool Carries(const SceneObject& car, const SceneObject& part) {
+    for (const SceneObject* o = &part; o != nullptr; o = o->parent())
+        if (o == &car) return true;
+    return false;
+}
+
+// The player's car and the score keeper as the last frame left them, for scripted runs
+// checked from outside.
+void ReportPlay(World& world, nlohmann::json& report) {
+    if (SceneObject* car = world.FindWithTag("Player")) {
+        const Vector3 p = car->node().position();
+        nlohmann::json block{{"position", {p.x, p.y, p.z}}};
+        if (const auto* controller = car->GetComponent<VehicleController2017>()) block["mph"] = controller->currentSpeed;
+        bool drifting = false;
+        for (const SkidMarks* wheel : world.FindObjectsOfType<SkidMarks>())
+            drifting = drifting || (wheel->isDriftingValue() && Carries(*car, wheel->object()));
+        block["drifting"] = drifting;
+        report["car"] = block;
+    }
+    if (const DriftManager* keeper = world.FindObjectOfType<DriftManager>())
+        report["scoreKeeper"] = {{"driftScore", keeper->driftScore},
+                                 {"driftFactor", keeper->driftFactorValue()},
+                                 {"totalDriftScore", keeper->totalDriftScore}};
+}
 }  // namespace
 
 // Declared in the order they are made; the world goes first on the way out, so that no
@@ -103,6 +132,7 @@ struct Game::Services {
     std::unique_ptr<UiLayer> ui;  // drawn over headless screenshots
     World world;
     std::unique_ptr<AdsServices> ads;  // after the world and gone before it: the SDKs post to its queue
+    std::unique_ptr<FullScreenHold> hold;
     std::chrono::steady_clock::time_point started = std::chrono::steady_clock::now();
 };
 
@@ -180,6 +210,9 @@ bool Game::Boot() {
         world.AddSystem(*s.recorder);
         world.Provide<UiActionListener>(*s.recorder);
     }
+
+    // Only a run that puts the form and the advertisements on screen stands still under them.
+    if (s.window || s.ui) s.hold = std::make_unique<FullScreenHold>(world, &s.ads->adsSdk(), &s.ads->consentSdk());
 
     std::vector<SceneEntry> scenes;
     if (!s.loader->ReadSceneList("scenes/list.json", scenes, error)) {
@@ -298,13 +331,13 @@ bool Game::GoesOn() {
     return !s.application.quitRequested();
 }
 
-// Real frame time until the window closes (or --frames have run); a paused run waits for events.
+// Real frame time until the window closes (or --frames have run); in the background it waits for events.
 bool Game::RunWindowed() {
     Services& s = *services_;
     Log::Info("Playing scene '" + s.world.activeScene().name + "'");
     bool saved = true;
     for (long long frame = 0; !s.window->quitRequested() && (!options_.frames || frame < *options_.frames);) {
-        if (s.world.applicationPaused()) {
+        if (s.window->inBackground()) {
             s.window->WaitForEvents(s.world);
             continue;
         }
@@ -340,6 +373,7 @@ bool Game::WriteReport() const {
         for (auto& [key, value] : s.prefs->Entries()) prefs[key] = value;
     report["prefs"] = prefs;
     report["log"] = {{"info", Log::Count(LogLevel::Info)}, {"error", Log::Count(LogLevel::Error)}};
+    ReportPlay(services_->world, report);
     std::ofstream out(options_.reportFile);
     out << report.dump(2) << "\n";
     if (!out) {

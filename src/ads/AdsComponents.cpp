@@ -17,7 +17,7 @@ void RegisterAdsComponents(ComponentRegistry& registry) {
         .Field("orientation", &AdManager::orientation, ads::ScreenOrientationNames())
         .Op("ShowRewardedInterstitialAd", &AdManager::ShowRewardedInterstitialAd)
         .Op("ShowAppOpenAd", &AdManager::ShowAppOpenAd);
-    registry.Register<ConsentManager>("ConsentManager");
+    registry.Register<ConsentManager>("ConsentManager").Op("ChangeChoice", &ConsentManager::ChangeChoice);
 }
 
 }  // namespace skid

@@ -1,5 +1,7 @@
 #include "ads/ConsentManager.h"
 
+#include <utility>
+
 #include "ads/AdsConfig.h"
 #include "platform/core/World.h"
 #include "platform/log/Log.h"
@@ -17,7 +19,18 @@ std::function<void(Args...)> ConsentManager::OnMainThread(void (ConsentManager::
     };
 }
 
-void ConsentManager::Start() {
+void ConsentManager::Start() { RequestInfoUpdate(); }
+
+void ConsentManager::ChangeChoice() {
+    if (sdk().FormShown() || showNextForm) return;
+    showNextForm = true;
+    if (sdk().IsConsentFormAvailable())
+        LoadConsentForm();
+    else
+        RequestInfoUpdate();  // the start's update failed or found no form yet
+}
+
+void ConsentManager::RequestInfoUpdate() {
     consent::ConsentDebugSettings debug;
     debug.debugGeography = consent::DebugGeography::EEA;
     if (const AdsConfig* config = world().TryService<AdsConfig>()) debug.testDeviceHashedIds = config->testDeviceHashedIds;
@@ -29,10 +42,14 @@ void ConsentManager::Start() {
 
 void ConsentManager::OnConsentInfoUpdated(std::optional<consent::FormError> error) {
     if (error) {
+        showNextForm = false;
         Log::Error(error->Describe());
         return;
     }
-    if (sdk().IsConsentFormAvailable()) LoadConsentForm();
+    if (sdk().IsConsentFormAvailable())
+        LoadConsentForm();
+    else
+        showNextForm = false;
 }
 
 void ConsentManager::LoadConsentForm() {
@@ -42,12 +59,13 @@ void ConsentManager::LoadConsentForm() {
 
 void ConsentManager::OnLoadConsentForm(std::shared_ptr<consent::ConsentForm> consentForm,
                                        std::optional<consent::FormError> error) {
+    const bool asked = std::exchange(showNextForm, false);
     if (error) {
         Log::Error(error->Describe());
         return;
     }
     _consentForm = std::move(consentForm);
-    if (sdk().GetConsentStatus() == consent::ConsentStatus::Required)
+    if (asked || sdk().GetConsentStatus() == consent::ConsentStatus::Required)
         _consentForm->Show(OnMainThread(&ConsentManager::OnShowForm));
 }
 

@@ -140,6 +140,58 @@ TEST(ConsentManager, AnErrorOfTheSdkIsLoggedAndEndsTheFlow) {
     }
 }
 
+// "Change my choice": the form comes back once, whatever the status, and the new answer stands.
+TEST(ConsentManager, ChangeChoiceShowsTheFormAgainAndTheNewAnswerIsStored) {
+    struct Case {
+        const char* name;
+        consent::ConsentSdkSettings player;
+        std::optional<ConsentChoice> first;  // answered in the form that start-up showed
+    };
+    const std::vector<Case> cases{
+        {"after consenting", Player(true), ConsentChoice::Consent},
+        {"where consent is not required", Player(false), std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ConsentRig rig(c.player);
+        ConsentManager& manager = rig.AddManager();
+        rig.RunFor(0.5);
+        if (c.first) {
+            ASSERT_TRUE(rig.sdk->Choose(*c.first));
+        }
+        rig.RunFor(0.5);
+        ASSERT_FALSE(rig.FormShown());
+        ASSERT_NE(rig.sdk->GetConsentStatus(), ConsentStatus::Required);
+
+        manager.ChangeChoice();
+        manager.ChangeChoice();  // a second press while the form loads changes nothing
+        rig.RunFor(0.5);
+        ASSERT_TRUE(rig.FormShown());
+        manager.ChangeChoice();  // nor while it is on screen
+        ASSERT_TRUE(rig.sdk->Choose(ConsentChoice::Refuse));
+        rig.RunFor(1);
+        EXPECT_FALSE(rig.FormShown()) << "shown once: the answer ends the requirement";
+        EXPECT_EQ(rig.sdk->StoredChoice(), ConsentChoice::Refuse);
+        EXPECT_EQ(rig.log.Lines(), Loads(c.first ? 4 : 3));
+    }
+}
+
+TEST(ConsentManager, ChangeChoiceWithoutConsentInformationAsksForItAgain) {
+    consent::ConsentSdkSettings settings = Player(true);
+    settings.updateError = FormError{2, "Network error."};
+    ConsentRig rig(settings);
+    ConsentManager& manager = rig.AddManager();
+    rig.RunFor(0.5);
+    ASSERT_EQ(rig.log.Lines(), std::vector<LogLine>{Error("FormError 2: Network error.")});
+    manager.ChangeChoice();
+    rig.RunFor(0.5);
+    EXPECT_EQ(rig.log.Lines(), std::vector<LogLine>(2, Error("FormError 2: Network error.")));
+    EXPECT_FALSE(rig.FormShown());
+    manager.ChangeChoice();  // the failed update ended that press: this one asks again
+    rig.RunFor(0.5);
+    EXPECT_EQ(rig.log.Lines().size(), 3u);
+}
+
 TEST(ConsentManager, EachLoadOfItsSceneRunsTheWholeFlowAgain) {
     ConsentRig rig(Player(true));
     CodeScenes scenes;

@@ -81,6 +81,11 @@ bool AdsRuntime::Close() {
     return true;
 }
 
+bool AdsRuntime::FullScreenShown() const {
+    std::lock_guard lock(mutex_);
+    return presentation_.has_value();
+}
+
 AdOverlay AdsRuntime::Overlay() const {
     std::lock_guard lock(mutex_);
     AdOverlay overlay;

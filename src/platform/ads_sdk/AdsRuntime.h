@@ -58,6 +58,7 @@ public:
     void Settle();
     bool Close();
     AdOverlay Overlay() const;
+    bool FullScreenShown() const;
     // Joins the worker; deliveries not yet made are dropped.
     void Shutdown();
 

@@ -54,6 +54,8 @@ void AdsSdk::ExecuteInUpdate(std::function<void()> action) { world_.mainThreadQu
 
 AdOverlay AdsSdk::Overlay() const { return runtime_->Overlay(); }
 
+bool AdsSdk::FullScreenShown() const { return runtime_->FullScreenShown(); }
+
 bool AdsSdk::Close() { return runtime_->Close(); }
 
 void AdsSdk::Settle() { runtime_->Settle(); }

@@ -63,6 +63,8 @@ public:
 
     // --- for the UI: what is on screen, and the close (or skip) button of a full-screen ad
     AdOverlay Overlay() const;
+    // A full-screen advertisement is on screen; cheap enough for every frame.
+    bool FullScreenShown() const;
     // False when no button is there to press.
     bool Close();
 

@@ -31,6 +31,8 @@ public:
     void Handle(World& world, const SDL_Event& event);
 
     bool quitRequested() const { return quit_; }
+    // Unfocused or minimised: the player is elsewhere.
+    bool inBackground() const { return !focused_ || minimized_; }
 
 private:
     void HandleWindow(World& world, const SDL_WindowEvent& e);

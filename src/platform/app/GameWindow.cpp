@@ -74,6 +74,8 @@ GameWindow::~GameWindow() = default;
 
 bool GameWindow::quitRequested() const { return parts_->events->quitRequested(); }
 
+bool GameWindow::inBackground() const { return parts_->events->inBackground(); }
+
 double GameWindow::NextFrameSeconds() {
     const std::uint64_t now = SDL_GetPerformanceCounter();
     const double seconds = static_cast<double>(now - lastFrame_) / SDL_GetPerformanceFrequency();

@@ -29,7 +29,10 @@ public:
     bool quitRequested() const;
     // Real seconds since the last call (or since opening, or a pause), at most kMaxFrameSeconds.
     double NextFrameSeconds();
-    // While the application is paused: sleeps until an event, and handles it.
+    // Unfocused or minimised. An advertisement also pauses the application, but the window
+    // must go on drawing it and taking its clicks.
+    bool inBackground() const;
+    // While in the background: sleeps until an event, and handles it.
     void WaitForEvents(World& world);
     // Shows the frame just drawn.
     void Present();

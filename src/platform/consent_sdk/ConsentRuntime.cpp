@@ -102,6 +102,11 @@ void ConsentRuntime::ShowForm(ConsentForm& form, ConsentForm::Closed completion)
     formClosed_ = std::move(completion);
 }
 
+bool ConsentRuntime::FormShown() const {
+    std::lock_guard lock(mutex_);
+    return formOnScreen_;
+}
+
 std::optional<ConsentFormOverlay> ConsentRuntime::Overlay() const {
     std::lock_guard lock(mutex_);
     if (!formOnScreen_) return std::nullopt;

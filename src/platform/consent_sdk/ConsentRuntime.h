@@ -33,6 +33,7 @@ public:
 
     void ShowForm(ConsentForm& form, ConsentForm::Closed completion);
     std::optional<ConsentFormOverlay> Overlay() const;
+    bool FormShown() const;
     bool Choose(ConsentChoice choice);
     bool Dismiss();
 

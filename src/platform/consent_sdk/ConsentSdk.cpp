@@ -32,6 +32,8 @@ void ConsentSdk::Reset() { runtime_->Reset(); }
 
 std::optional<ConsentFormOverlay> ConsentSdk::Overlay() const { return runtime_->Overlay(); }
 
+bool ConsentSdk::FormShown() const { return runtime_->FormShown(); }
+
 bool ConsentSdk::Choose(ConsentChoice choice) { return runtime_->Choose(choice); }
 
 bool ConsentSdk::Dismiss() { return runtime_->Dismiss(); }

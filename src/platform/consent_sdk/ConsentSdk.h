@@ -46,6 +46,7 @@ public:
 
     // --- for the UI: the form on screen and its buttons; false when no form is shown
     std::optional<ConsentFormOverlay> Overlay() const;
+    bool FormShown() const;  // cheap enough for every frame
     bool Choose(ConsentChoice choice);
     bool Dismiss();  // the close button: no choice made
 

@@ -20,7 +20,7 @@ World::~World() {
 void World::Frame(double realSeconds) {
     ++time_.frameCount;
     time_.unscaledDeltaTime = realSeconds;
-    time_.deltaTime = realSeconds * time_.timeScale;
+    time_.deltaTime = gameTimeHeld_ ? 0.0 : realSeconds * time_.timeScale;
     time_.time += time_.deltaTime;
     time_.realtimeSinceStartup = realClock_ ? realClock_() : time_.realtimeSinceStartup + realSeconds;
 

@@ -36,6 +36,10 @@ public:
     void Frame(double realSeconds);
     const Time& time() const { return time_; }
     void SetTimeScale(float scale);
+    // While held, game time stands still whatever the time scale (a form or an advertisement
+    // covers the game); real time and the per-frame calls go on. Takes effect from the next frame.
+    void SetGameTimeHeld(bool held) { gameTimeHeld_ = held; }
+    bool gameTimeHeld() const { return gameTimeHeld_; }
     // Real time comes from this clock when set (a window run); otherwise it is the sum of frame steps.
     void SetRealClock(std::function<double()> clock) { realClock_ = std::move(clock); }
     void AddSystem(WorldSystem& system) { systems_.push_back(&system); }
@@ -173,6 +177,7 @@ private:
 
     Time time_;
     bool paused_ = false;
+    bool gameTimeHeld_ = false;
     std::function<double()> realClock_;
     std::vector<WorldSystem*> systems_;
     MainThreadQueue mainQueue_;

@@ -3,13 +3,14 @@
 namespace skid {
 
 float Input::GetAxis(std::string_view name) const {
+    if (blocked_) return 0.0f;
     auto it = axes_.find(name);
     return it == axes_.end() ? 0.0f : it->second;
 }
 
-bool Input::GetKey(Key key) const { return Index(key) < kKeyCount && keysHeld_[Index(key)]; }
-bool Input::GetKeyDown(Key key) const { return Index(key) < kKeyCount && keysDown_[Index(key)]; }
-bool Input::GetKeyUp(Key key) const { return Index(key) < kKeyCount && keysUp_[Index(key)]; }
+bool Input::GetKey(Key key) const { return !blocked_ && Index(key) < kKeyCount && keysHeld_[Index(key)]; }
+bool Input::GetKeyDown(Key key) const { return !blocked_ && Index(key) < kKeyCount && keysDown_[Index(key)]; }
+bool Input::GetKeyUp(Key key) const { return !blocked_ && Index(key) < kKeyCount && keysUp_[Index(key)]; }
 
 bool Input::GetMouseButton(int button) const { return InRange(button) && buttonsHeld_[button]; }
 bool Input::GetMouseButtonDown(int button) const { return InRange(button) && buttonsDown_[button]; }

@@ -35,6 +35,11 @@ public:
     bool GetMouseButtonUp(int button) const;
     Vector2 mousePosition() const { return mousePosition_; }  // window pixels, y down
 
+    // While blocked, axes read 0 and keys read as neither held nor pressed; the mouse still
+    // serves what covers the game. Feeding goes on, so a key let go meanwhile is not held after.
+    void SetBlocked(bool blocked) { blocked_ = blocked; }
+    bool blocked() const { return blocked_; }
+
     // --- feeding
     // Forgets this frame's down and up edges; held keys, axes and the mouse stay.
     void BeginFrame();
@@ -57,6 +62,7 @@ private:
     std::bitset<kKeyCount> keysHeld_, keysDown_, keysUp_;
     std::bitset<kMouseButtonCount> buttonsHeld_, buttonsDown_, buttonsUp_;
     Vector2 mousePosition_;
+    bool blocked_ = false;
 };
 
 }  // namespace skid

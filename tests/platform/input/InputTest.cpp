@@ -131,5 +131,33 @@ TEST(InputAxes, ReadingAnAxisAllocatesNothing) {
     EXPECT_EQ(sum, 25.0f);
 }
 
+// Something covers the game: axes and keys read as idle, the mouse still works, and what
+// changed meanwhile is what counts once the cover goes.
+TEST(InputBlocked, AxesAndKeysReadIdleWhileTheMouseStillServes) {
+    Input input;
+    input.SetAxis("Vertical", 1);
+    input.SetKey(Key::Space, true);
+    input.SetKey(Key::W, true);
+    input.SetBlocked(true);
+    input.BeginFrame();
+    input.SetKey(Key::H, true);
+    input.SetMouseButton(0, true);
+    input.SetMousePosition({10, 20});
+    EXPECT_EQ(input.GetAxis("Vertical"), 0);
+    EXPECT_FALSE(input.GetKey(Key::Space));
+    EXPECT_FALSE(input.GetKeyDown(Key::H));
+    EXPECT_TRUE(input.GetMouseButtonDown(0));
+    EXPECT_EQ(input.mousePosition().x, 10);
+    input.SetKey(Key::W, false);  // let go under the cover
+
+    input.SetBlocked(false);
+    input.BeginFrame();
+    EXPECT_EQ(input.GetAxis("Vertical"), 1);
+    EXPECT_TRUE(input.GetKey(Key::Space));
+    EXPECT_FALSE(input.GetKey(Key::W));
+    EXPECT_TRUE(input.GetKey(Key::H));
+    EXPECT_FALSE(input.GetKeyDown(Key::H)) << "its press was under the cover";
+}
+
 }  // namespace
 }  // namespace skid
