@@ -73,6 +73,8 @@ std::string Bytes(const fs::path& file) {
 
 // Pictures from the command line, in pairs, and from script events, in one run of a driving car.
 TEST_F(ScriptedRun, OneRunTakesEveryScreenshotAskedFor) {
+    // A player who answered the consent form before: no form stands the game still.
+    std::ofstream(dir / "consent-choice.txt") << "consent\n";
     const fs::path script = Script("drive.json", R"({ "events": [
         { "time": 0, "axes": { "Vertical": 1 } },
         { "time": 1.0, "screenshot": ")" + (dir / "event.png").string() + R"(" } ] })");
