@@ -5,6 +5,7 @@
 #include "platform/data/ComponentRegistry.h"
 #include "platform/physics/WheelCollider.h"
 #include "platform/render/Light.h"
+#include "vehicle/CarReset.h"
 #include "vehicle/DriftAssist.h"
 #include "vehicle/VehicleAudio2017.h"
 #include "vehicle/VehicleController2017.h"
@@ -43,6 +44,11 @@ void RegisterVehicleComponents(ComponentRegistry& registry) {
         .Field("garageSceneName", &VehicleAudio2017::garageSceneName)
         .Field("crashSound", &VehicleAudio2017::crashSound)
         .Op("ChangeGear", &VehicleAudio2017::ChangeGear);
+    registry.Register<CarReset>("CarReset")
+        .Field("roadTag", &CarReset::roadTag)
+        .Field("searchRadius", &CarReset::searchRadius)
+        .Field("fallLimit", &CarReset::fallLimit)
+        .Field("clearance", &CarReset::clearance);
     registry.Register<DriftAssist>("DriftAssist")
         .Field("engageAngle", &DriftAssist::engageAngle)
         .Field("minSpeed", &DriftAssist::minSpeed)

@@ -95,6 +95,7 @@ void DeviceInput::Apply(Input& input, double seconds) {
 void DeviceInput::ShowKeys(Input& input) {
     auto wanted = keys_;
     if (pads_.handbrake() || touch_.handbrake()) wanted.set(static_cast<std::size_t>(Key::Space));
+    if (pads_.reset() || touch_.reset()) wanted.set(static_cast<std::size_t>(Key::T));
     for (std::size_t i = 0; i < kKeyCount; ++i)
         if (wanted[i] != shownKeys_[i]) input.SetKey(static_cast<Key>(i), wanted[i]);
     shownKeys_ = wanted;

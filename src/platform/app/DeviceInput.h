@@ -7,7 +7,8 @@
 // - "Mouse X" and "Mouse Y": the frame's mouse motion (y up), plus the right stick and a
 //   finger dragged off the controls; these also hold the right mouse button, under which
 //   the free-look camera turns.
-// - Space is held by the key, the gamepad's bottom face button or the touch handbrake.
+// - Space is held by the key, the gamepad's bottom face button or the touch handbrake; T (the
+//   car's reset) by the key, the gamepad's top face button or the touch RESET button.
 // Only changes are told to Input, so what an input script sets stays unless a device changes it.
 
 #include <SDL2/SDL_events.h>

@@ -9,6 +9,7 @@ namespace skid {
 
 namespace {
 constexpr SDL_GameControllerButton kHandbrakeButton = SDL_CONTROLLER_BUTTON_A;
+constexpr SDL_GameControllerButton kResetButton = SDL_CONTROLLER_BUTTON_Y;
 
 float Unit(Sint16 raw) { return raw < 0 ? raw / 32768.0f : raw / 32767.0f; }
 
@@ -37,6 +38,7 @@ bool Gamepads::Handle(const SDL_Event& e) {
         case SDL_CONTROLLERBUTTONDOWN:
         case SDL_CONTROLLERBUTTONUP:
             if (e.cbutton.button == kHandbrakeButton) pads_[e.cbutton.which].handbrake = e.type == SDL_CONTROLLERBUTTONDOWN;
+            if (e.cbutton.button == kResetButton) pads_[e.cbutton.which].reset = e.type == SDL_CONTROLLERBUTTONDOWN;
             return true;
         default: return false;
     }
@@ -89,6 +91,12 @@ float Gamepads::lookY() const { return -Stick(SDL_CONTROLLER_AXIS_RIGHTY); }
 bool Gamepads::handbrake() const {
     for (auto& [id, pad] : pads_)
         if (pad.handbrake) return true;
+    return false;
+}
+
+bool Gamepads::reset() const {
+    for (auto& [id, pad] : pads_)
+        if (pad.reset) return true;
     return false;
 }
 

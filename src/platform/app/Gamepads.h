@@ -29,6 +29,7 @@ public:
     float lookX() const;      // right stick, -1 to 1
     float lookY() const;      // right stick, 1 pushed up
     bool handbrake() const;   // the bottom face button
+    bool reset() const;       // the top face button: the car back on the road
     bool connected() const { return !pads_.empty(); }
 
 private:
@@ -36,6 +37,7 @@ private:
         SDL_GameController* device = nullptr;  // null for a pad only its events tell of
         std::array<float, SDL_CONTROLLER_AXIS_MAX> axes{};
         bool handbrake = false;
+        bool reset = false;
     };
     void Open(int deviceIndex);
     void Close(SDL_JoystickID id);

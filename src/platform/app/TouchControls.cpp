@@ -21,6 +21,7 @@ constexpr std::array<Placement, TouchControls::kCount> kPlacements = {{
     {true,  kMargin + 2 * (120 + kGap),      130, 130},  // Handbrake
     {true,  kMargin + 120 + kGap,            120, 160},  // Brake
     {true,  kMargin,                         120, 220},  // Throttle
+    {false, kMargin + 2 * (150 + kGap),      100, 100},  // Reset
 }};
 // clang-format on
 }  // namespace

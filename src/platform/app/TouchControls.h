@@ -1,6 +1,6 @@
 #pragma once
-// The on-screen driving controls of a touch screen: steering arrows at the bottom left,
-// brake and throttle pedals and the handbrake at the bottom right. Fingers and the held left
+// The on-screen driving controls of a touch screen: steering arrows and the car's reset at the
+// bottom left, brake and throttle pedals and the handbrake at the bottom right. Fingers and the held left
 // mouse button are pointers; a control is held while a pointer is on it. A finger that lands
 // off the controls drags the view instead, as a phone's free look does.
 
@@ -12,7 +12,7 @@
 
 namespace skid {
 
-enum class TouchControl : int { SteerLeft, SteerRight, Handbrake, Brake, Throttle, Count };
+enum class TouchControl : int { SteerLeft, SteerRight, Handbrake, Brake, Throttle, Reset, Count };
 
 class TouchControls {
 public:
@@ -36,6 +36,7 @@ public:
     float steering() const;  // -1 left to 1 right
     float throttle() const;  // 1 throttle, -1 brake
     bool handbrake() const { return Held(TouchControl::Handbrake); }
+    bool reset() const { return Held(TouchControl::Reset); }
     bool looking() const;    // a finger drags the view
     // Pixels dragged since the last call, y down.
     Vector2 TakeLookDrag();

@@ -206,7 +206,7 @@ void UiDrawer::DrawDropdownList(Dropdown& dropdown, Rect caption, float fontSize
 }
 
 void UiDrawer::DrawTouchControls(const TouchControls& touch) {
-    static constexpr const char* kLabels[] = {"<", ">", "HB", "BRAKE", "GAS"};
+    static constexpr const char* kLabels[] = {"<", ">", "HB", "BRAKE", "GAS", "RESET"};
     ImDrawList* list = ImGui::GetForegroundDrawList();
     const float s = UIElement::Scale(screen_);
     for (int i = 0; i < TouchControls::kCount; ++i) {

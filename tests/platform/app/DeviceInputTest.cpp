@@ -214,6 +214,25 @@ TEST_F(TouchDriving, HandbrakeHoldsSpaceForFingerAndMouse) {
     EXPECT_FALSE(d.input.GetKey(Key::Space));
 }
 
+// The car's reset key, T, from the pad's top face button and the on-screen RESET button.
+TEST_F(TouchDriving, ThePadsTopButtonAndTheResetButtonHoldT) {
+    d.Send(PadButton(2, SDL_CONTROLLER_BUTTON_Y, true));
+    d.Frames(1);
+    EXPECT_TRUE(d.input.GetKeyDown(Key::T));
+    EXPECT_FALSE(d.input.GetKey(Key::Space));
+    d.Send(PadButton(2, SDL_CONTROLLER_BUTTON_Y, false));
+    d.Frames(1);
+    EXPECT_TRUE(d.input.GetKeyUp(Key::T));
+
+    d.Send(d.FingerOn(TouchControl::Reset));
+    d.Frames(1);
+    EXPECT_TRUE(d.input.GetKeyDown(Key::T));
+    EXPECT_EQ(d.Axis("Horizontal"), 0);
+    d.Send(d.FingerOn(TouchControl::Reset, SDL_FINGERUP));
+    d.Frames(1);
+    EXPECT_TRUE(d.input.GetKeyUp(Key::T));
+}
+
 TEST_F(TouchDriving, AFingerOffTheControlsDragsTheView) {
     d.Send(Finger(SDL_FINGERDOWN, 4, 0.5f, 0.3f));
     d.Send(Finger(SDL_FINGERMOTION, 4, 0.5f + 20.0f / 1280, 0.3f));
