@@ -25,6 +25,9 @@ struct ComponentCalls {
     bool lateUpdate = true;
 };
 
+// A scene's components are made, and their fields set, on the loader thread of an asynchronous
+// load: constructors and field defaults touch no world, service or other shared state; that work
+// belongs in Awake, which runs on the main thread.
 class Component {
 public:
     virtual ~Component() = default;
