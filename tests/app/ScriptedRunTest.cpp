@@ -176,6 +176,26 @@ TEST_F(ScriptedRun, QuitOnTheMenuEndsTheRunCleanlyAtTheEndOfItsFrame) {
     EXPECT_EQ(report["prefs"].value("audio", -1), 0);
 }
 
+// In a window (on SDL's offscreen driver): a script event's picture is read from the window, and
+// the run's recording, with the window's real frame times, plays back headless.
+TEST_F(ScriptedRun, AWindowRunTakesScriptScreenshotsAndRecordsWhatItPlayed) {
+    const fs::path script = Script("window.json", R"({ "events": [
+        { "time": 0, "axes": { "Vertical": 1 }, "hold": ["Space"] },
+        { "time": 0.05, "screenshot": ")" + (dir / "window.png").string() + R"(" } ] })");
+    RunResult r = Skidline("--scene testpad --frames 12 --prefs " + (dir / "p.sqlite3").string() + " --input " +
+                           script.string() + " --record " + (dir / "rec.json").string());
+    ASSERT_EQ(r.exitCode, 0) << r.output;
+    EXPECT_NE(r.output.find("window: 1280x720"), std::string::npos) << r.output;
+    EXPECT_EQ(PngSize(dir / "window.png"), (std::pair<int, int>{1280, 720}));
+    std::ifstream in(dir / "rec.json");
+    const nlohmann::json recording = nlohmann::json::parse(in);
+    ASSERT_GE(recording["events"].size(), 1u);
+    EXPECT_EQ(recording["events"][0]["axes"]["Vertical"], 1.0);
+    EXPECT_EQ(recording["events"][0]["hold"], nlohmann::json::array({"Space"}));
+    r = Skidline(Common() + " --frames 12 --input " + (dir / "rec.json").string());
+    EXPECT_EQ(r.exitCode, 0) << r.output;
+}
+
 TEST_F(ScriptedRun, ARecordingThatCannotBeWrittenFailsTheRun) {
     RunResult r = Skidline(Common() + " --frames 5 --record " + (dir / "no/such/folder/rec.json").string());
     EXPECT_EQ(r.exitCode, 1);

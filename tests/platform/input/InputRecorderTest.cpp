@@ -133,5 +133,43 @@ TEST(InputRecorder, AMousePressThatPressedAnElementIsRecordedAsTheClickAlone) {
     EXPECT_EQ(replay.State(), run.State());
 }
 
+// A tap quicker than a frame (down and up between two frames, as a window at a low frame rate
+// sees it) is kept as a press: the replay shows it going down in the same frame.
+TEST(InputRecorder, AKeyDownAndUpWithinOneFrameIsRecordedAsAPress) {
+    struct Tap : WorldSystem {
+        Input& input;
+        explicit Tap(Input& i) : input(i) {}
+        void PollEvents(World& world) override {
+            input.BeginFrame();
+            if (world.time().frameCount != 5) return;
+            input.SetKey(Key::H, true);
+            input.SetKey(Key::H, false);
+        }
+    };
+    Input input;
+    World world;
+    Tap tap{input};
+    InputRecorder recorder{input};
+    world.AddSystem(tap);
+    world.AddSystem(recorder);
+    for (int i = 0; i < 8; ++i) world.Frame(kStep);
+    ASSERT_EQ(recorder.events().size(), 1u);
+    const InputScriptEvent& e = recorder.events()[0];
+    EXPECT_EQ(e.press, std::vector<Key>{Key::H});
+    EXPECT_FALSE(e.hold);
+    EXPECT_NEAR(e.time, 5 * kStep, 1e-9);
+
+    InputScriptResult replay = InputScript::Parse(recorder.ScriptText(), "tap.json");
+    ASSERT_TRUE(replay.ok()) << replay.error();
+    Input replayed;
+    World again;
+    InputScriptSystem player(std::move(replay).script(), replayed);
+    again.AddSystem(player);
+    for (int i = 0; i < 4; ++i) again.Frame(kStep);
+    EXPECT_FALSE(replayed.GetKeyDown(Key::H));
+    again.Frame(kStep);
+    EXPECT_TRUE(replayed.GetKeyDown(Key::H));
+}
+
 }  // namespace
 }  // namespace skid
