@@ -3,6 +3,7 @@
 #include "frontend/LoadingBar.h"
 #include "frontend/LoadingScreen.h"
 #include "frontend/MainManager.h"
+#include "frontend/Review.h"
 #include "frontend/SkyboxChanger.h"
 #include "frontend/SoundManager.h"
 #include "platform/data/ComponentRegistry.h"
@@ -17,7 +18,9 @@ void RegisterFrontendComponents(ComponentRegistry& registry) {
     registry.Register<MainManager>("MainManager")
         .Field("loadingBar", &MainManager::loadingBar)
         .Op("StartGame", &MainManager::StartGame)
-        .Op("QuitGame", &MainManager::QuitGame);
+        .Op("QuitGame", &MainManager::QuitGame)
+        .Op("RateGame", &MainManager::RateGame);
+    registry.Register<Review>("Review").Op("RateGame", &Review::RateGame);
     registry.Register<LoadingBar>("LoadingBar")
         .Field("level", &LoadingBar::level)
         .Field("loadPercent", &LoadingBar::loadPercent)

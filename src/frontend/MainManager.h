@@ -17,6 +17,8 @@ public:
     void StartGame();
     // The application ends at the end of this frame, its preferences written.
     void QuitGame();
+    // The store app's details link of the game's fixed identifier.
+    void RateGame();
 };
 
 }  // namespace skid

@@ -16,6 +16,7 @@
 #include "platform/audio/Audio.h"
 #include "platform/consent_sdk/ConsentSdk.h"
 #include "platform/core/Application.h"
+#include "platform/core/LinkOpener.h"
 #include "platform/core/DebugDraw.h"
 #include "platform/core/Random.h"
 #include "platform/core/Screen.h"
@@ -58,6 +59,7 @@ public:
         EXPECT_TRUE(RenderAssets::Load("assets/config/render_assets.json", assets, error)) << error;
         world.Provide(prefs);
         world.Provide(application);
+        world.Provide(links);
         world.Provide(input);
         world.Provide(random);
         world.Provide(screen);
@@ -141,6 +143,7 @@ public:
     AdsConfig adsConfig;
     StoredPreferences prefs;
     Application application;
+    LinkOpener links;  // headless: the address goes to the log
     Input input;
     DebugKeys debugKeys{input, false};
     DebugDraw debugDraw;

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "frontend/FrontEndRig.h"
+#include "frontend/StoreAppLink.h"
+#include "platform/core/AppIdentity.h"
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/render/Material.h"
@@ -25,7 +27,7 @@ struct MenuScene : FrontEndTest {
 TEST_F(MenuScene, OpensWithTheMusicOnAndEveryControlOnShow) {
     EXPECT_TRUE(Get<AudioSource>("Music").isPlaying());
     EXPECT_EQ(Get<AudioSource>("Music").playingClip(), assets.Get<AudioClip>("music"));
-    for (const char* shown : {"Canvas/Title", "Canvas/Start", "Canvas/Quit", "Canvas/SoundOff", "Canvas/Sky", "ShowCar"})
+    for (const char* shown : {"Canvas/Title", "Canvas/Start", "Canvas/Rate", "Canvas/Quit", "Canvas/SoundOff", "Canvas/Sky", "ShowCar"})
         EXPECT_TRUE(Shown(shown)) << shown;
     EXPECT_FALSE(Shown("Canvas/SoundOn"));
     EXPECT_FALSE(Shown("Canvas/Loading"));
@@ -53,6 +55,15 @@ TEST_F(MenuScene, StartShowsTheLoadingBarUntilTheGarageIsOpen) {
     }
     EXPECT_EQ(world.activeScene().name, "Garage");
     EXPECT_EQ(lastPercent.substr(0, 1), "%");
+}
+
+TEST_F(MenuScene, RateOpensTheStoreAppsDetailsLinkOfTheFixedIdentifier) {
+    const std::string address = StoreAppLink::Address();
+    EXPECT_EQ(address.substr(0, address.find('?')), "market://details");
+    EXPECT_EQ(address.substr(address.find('?')), "?id=io.skidline.drift");
+    EXPECT_EQ(address.find(AppIdentity::PackageId()), std::string::npos) << "not the running application's identifier";
+    ASSERT_TRUE(Click("Canvas/Rate"));
+    EXPECT_EQ(log.CountOf("link: not opened in a headless run: " + address), 1u);
 }
 
 TEST_F(MenuScene, QuitAsksTheApplicationToEnd) {

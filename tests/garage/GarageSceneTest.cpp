@@ -5,6 +5,7 @@
 
 #include "ads/AdManager.h"
 #include "frontend/FrontEndRig.h"
+#include "frontend/StoreAppLink.h"
 #include "garage/CameraMovement.h"
 #include "garage/ColorManager.h"
 #include "garage/SpoilerSelector.h"
@@ -146,12 +147,17 @@ TEST_F(GarageScene, TheSpoilerTabStepsTheSpoilerOnEveryCarAlike) {
     EXPECT_EQ(ShownSpoilers(3), std::vector<int>{4});
 }
 
+TEST_F(GarageScene, RateOpensTheSameStoreLinkAsTheMenus) {
+    ASSERT_TRUE(Press("Rate"));
+    EXPECT_EQ(log.CountOf("link: not opened in a headless run: " + StoreAppLink::Address()), 1u);
+}
+
 TEST_F(GarageScene, DriveOpensTheLoadingPanelThatLoadsThePlaySceneAfterItsBar) {
     ASSERT_TRUE(Press("Drive"));
     EXPECT_TRUE(Shown(G + std::string("Loading")));
     const double pressed = world.time().time;
     while (world.activeScene().name == "Garage" && world.time().time < pressed + 8) Frames(1);
-    EXPECT_NE(world.activeScene().name, "Garage");
+    EXPECT_EQ(world.activeScene().name, "city");
     EXPECT_NEAR(world.time().time - pressed, 3.5, 0.1);
 }
 

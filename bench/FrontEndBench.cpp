@@ -1,0 +1,254 @@
+// The menus as a player waits on them. Start-up: the game booted headless up to its first frame
+// drawn on the menu, against the same up to the first testpad frame drawn. Loads: the garage and
+// the city built against testpad built. Loading screens: the worst frame while the menu's loading
+// bar and the garage's loading panel run, against a normal garage frame, every frame drawn.
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include <unistd.h>
+
+#include "BenchRatio.h"
+#include "GameComponents.h"
+#include "ads/AdsServices.h"
+#include "platform/app/UiLayer.h"
+#include "platform/audio/Audio.h"
+#include "platform/core/Application.h"
+#include "platform/core/DebugDraw.h"
+#include "platform/core/Random.h"
+#include "platform/core/Screen.h"
+#include "platform/core/World.h"
+#include "platform/data/SceneLoader.h"
+#include "platform/input/DebugKeys.h"
+#include "platform/input/Input.h"
+#include "platform/log/Log.h"
+#include "platform/physics/Physics.h"
+#include "platform/prefs/StoredPreferences.h"
+#include "platform/render/OffscreenContext.h"
+#include "platform/render/RenderAssets.h"
+#include "platform/render/RenderSettings.h"
+#include "platform/render/Renderer.h"
+#include "platform/ui/Button.h"
+
+namespace skid {
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+constexpr int kWidth = 1280;
+constexpr int kHeight = 720;
+constexpr double kStep = 1.0 / 60;
+constexpr int kRepetitions = 7;
+constexpr int kMostLoadingFrames = 600;  // ten seconds: longer than either loading panel runs
+
+double Seconds(Clock::time_point from) { return std::chrono::duration<double>(Clock::now() - from).count(); }
+
+// ------------------------------------------------------------------ start-up to the first picture
+
+// The game's executable started headless into `scene`, drawing its first frame and ending: the
+// whole wait of a player from the command to the first picture.
+void StartToFirstFrameDrawn(benchmark::State& state, const char* scene) {
+    const fs::path dir = fs::temp_directory_path() / ("skidline-frontend-bench-" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    const std::string command = std::string("SDL_VIDEODRIVER=offscreen ALSOFT_DRIVERS=null ") + SKIDLINE_EXE +
+                                " --headless --scene " + scene + " --frames 1 --prefs " + (dir / "p.sqlite3").string() +
+                                " --screenshot " + (dir / "first.png").string() + " --at-frame 1 >/dev/null 2>&1";
+    for (auto _ : state) {
+        fs::remove(dir / "p.sqlite3");
+        if (std::system(command.c_str()) != 0) return state.SkipWithError("the run failed");
+    }
+    fs::remove_all(dir);
+}
+
+void BM_StartToMenuDrawn(benchmark::State& state) { StartToFirstFrameDrawn(state, "menu"); }
+void BM_StartToTestpadDrawn(benchmark::State& state) { StartToFirstFrameDrawn(state, "testpad"); }
+BENCHMARK(BM_StartToMenuDrawn)->Iterations(3)->Repetitions(kRepetitions)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StartToTestpadDrawn)->Iterations(3)->Repetitions(kRepetitions)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond);
+
+// ------------------------------------------------------------------ the scenes, drawn as they run
+
+struct Offscreen {
+    std::unique_ptr<OffscreenContext> context;
+    std::unique_ptr<Renderer> renderer;
+    std::string error;
+
+    static Offscreen& Get() {
+        static Offscreen o;
+        return o;
+    }
+
+private:
+    Offscreen() {
+        context = OffscreenContext::Create(kWidth, kHeight, error);
+        if (context) renderer = Renderer::Create("assets/shaders", error);
+        if (renderer) renderer->SetScreenSize(kWidth, kHeight);
+    }
+};
+
+// The game's services and real scene list around one world, as a headless run has them.
+struct Scenes {
+    StoredPreferences prefs;
+    Application application;
+    Input input;
+    DebugKeys debugKeys{input, false};
+    DebugDraw debugDraw;
+    Random random;
+    Screen screen;
+    RenderSettings settings;
+    ComponentRegistry registry;
+    AssetCatalog assets;
+    Physics physics;
+    Audio audio{AudioOutput::Silent};
+    World world;
+    std::unique_ptr<AdsServices> ads;
+    std::unique_ptr<SceneLoader> loader;
+    std::unique_ptr<UiLayer> ui;
+    Renderer* renderer = nullptr;
+    std::string error;
+
+    explicit Scenes(Renderer* drawWith) : renderer(drawWith) {
+        Log::SetEcho(false);
+        RegisterGameComponents(registry);
+        AddBuiltInAssets(assets);
+        if (!RenderAssets::Load("assets/config/render_assets.json", assets, error)) return;
+        loader = std::make_unique<SceneLoader>(registry, assets, "assets");
+        world.Provide(prefs);
+        world.Provide(application);
+        world.Provide(input);
+        world.Provide(debugKeys);
+        world.Provide(debugDraw);
+        world.Provide(random);
+        world.Provide(screen);
+        world.Provide(settings);
+        world.AddSystem(settings);
+        physics.Attach(world);
+        audio.Install(world);
+        ads = std::make_unique<AdsServices>(world, "assets/config/ads.json");
+        if (renderer) {
+            world.Provide(*renderer);
+            ui = UiLayer::Create(nullptr, *renderer, nullptr, error);
+        }
+        std::vector<SceneEntry> list;
+        if (!loader->ReadSceneList("scenes/list.json", list, error)) return;
+        world.SetSceneList(list);
+        world.SetSceneSource(*loader);
+    }
+    ~Scenes() { physics.Detach(world); }
+    bool Listed(const std::string& name) const {
+        for (const SceneEntry& e : world.sceneList())
+            if (e.name == name) return true;
+        return false;
+    }
+    // One frame as the player gets it: stepped, then drawn with the UI over it. Its seconds.
+    double Frame() {
+        const Clock::time_point start = Clock::now();
+        world.Frame(kStep);
+        if (renderer) {
+            renderer->Render(world);
+            ui->Render(world);
+            renderer->Finish();
+        }
+        return Seconds(start);
+    }
+    bool Click(const std::string& path) {
+        SceneObject* o = world.Find(path);
+        Button* b = o ? o->GetComponent<Button>() : nullptr;
+        return b && b->Click();
+    }
+};
+
+// ------------------------------------------------------------------ scene loads
+
+// Reading, checking and building the scene, and its first frame (every start call).
+void SceneLoad(benchmark::State& state, const char* scene) {
+    Scenes s(nullptr);
+    if (!s.Listed(scene)) return state.SkipWithError("the scene is not listed");
+    for (auto _ : state) {
+        if (!s.world.LoadSceneNow(scene)) return state.SkipWithError("the scene does not load");
+        s.Frame();
+    }
+}
+
+void BM_LoadTestpad(benchmark::State& state) { SceneLoad(state, "testpad"); }
+void BM_LoadGarage(benchmark::State& state) { SceneLoad(state, "Garage"); }
+void BM_LoadCity(benchmark::State& state) { SceneLoad(state, "city"); }
+BENCHMARK(BM_LoadTestpad)->Iterations(10)->Repetitions(kRepetitions)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadGarage)->Iterations(10)->Repetitions(kRepetitions)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadCity)->Iterations(10)->Repetitions(kRepetitions)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond);
+
+// ------------------------------------------------------------------ loading-screen frames
+
+// The worst frame from the press of `button` in `from` until the first frame of the next scene has
+// been drawn: each iteration's time is that one frame. The menu's bar runs a handful of frames, the
+// garage's panel about 215.
+void WorstLoadingFrame(benchmark::State& state, const char* from, const char* button) {
+    Offscreen& o = Offscreen::Get();
+    if (!o.renderer) return state.SkipWithError(o.error.c_str());
+    Scenes s(o.renderer.get());
+    for (auto _ : state) {
+        if (!s.world.LoadSceneNow(from)) return state.SkipWithError("the scene does not load");
+        for (int i = 0; i < 10; ++i) s.Frame();
+        if (!s.Click(button)) return state.SkipWithError("the button is not on show");
+        double worst = 0;
+        bool arrived = false;
+        for (int i = 0; i < kMostLoadingFrames && !arrived; ++i) {
+            arrived = s.world.activeScene().name != from;  // this frame draws the new scene
+            worst = std::max(worst, s.Frame());
+        }
+        if (!arrived) return state.SkipWithError("the next scene never came");
+        state.SetIterationTime(worst);
+    }
+}
+
+void BM_MenuLoadingBarWorstFrame(benchmark::State& state) { WorstLoadingFrame(state, "menu", "Canvas/Start"); }
+void BM_GarageLoadingPanelWorstFrame(benchmark::State& state) {
+    WorstLoadingFrame(state, "Garage", "Canvas/Garage/Drive");
+}
+BENCHMARK(BM_MenuLoadingBarWorstFrame)->Iterations(3)->Repetitions(kRepetitions)->UseManualTime()->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GarageLoadingPanelWorstFrame)->Iterations(1)->Repetitions(kRepetitions)->UseManualTime()->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond);
+
+// Normal frames of a scene on show, nothing loading: each iteration one frame, or the worst of
+// `frames` frames, as many as a loading screen runs, so that both meet the same share of the
+// machine's hiccups.
+void NormalFrames(benchmark::State& state, const char* scene, int frames) {
+    Offscreen& o = Offscreen::Get();
+    if (!o.renderer) return state.SkipWithError(o.error.c_str());
+    Scenes s(o.renderer.get());
+    if (!s.world.LoadSceneNow(scene)) return state.SkipWithError("the scene does not load");
+    for (int i = 0; i < 30; ++i) s.Frame();
+    for (auto _ : state) {
+        double worst = 0;
+        for (int i = 0; i < frames; ++i) worst = std::max(worst, s.Frame());
+        state.SetIterationTime(worst);
+    }
+}
+
+void BM_MenuFrame(benchmark::State& state) { NormalFrames(state, "menu", 1); }
+void BM_GarageFrame(benchmark::State& state) { NormalFrames(state, "Garage", 1); }
+void BM_MenuFrameWorstOf10(benchmark::State& state) { NormalFrames(state, "menu", 10); }
+void BM_GarageFrameWorstOf240(benchmark::State& state) { NormalFrames(state, "Garage", 240); }
+BENCHMARK(BM_MenuFrame)->Iterations(120)->Repetitions(kRepetitions)->UseManualTime()->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GarageFrame)->Iterations(120)->Repetitions(kRepetitions)->UseManualTime()->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MenuFrameWorstOf10)->Iterations(3)->Repetitions(kRepetitions)->UseManualTime()->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GarageFrameWorstOf240)->Iterations(1)->Repetitions(kRepetitions)->UseManualTime()->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond);
+
+#define SKID_REPS(name) name "/repeats:7"
+SKID_RATIO(SKID_REPS("BM_StartToMenuDrawn/iterations:3"), SKID_REPS("BM_StartToTestpadDrawn/iterations:3"), 1.25);
+SKID_RATIO(SKID_REPS("BM_LoadGarage/iterations:10"), SKID_REPS("BM_LoadTestpad/iterations:10"), 3.0);
+SKID_RATIO(SKID_REPS("BM_LoadCity/iterations:10"), SKID_REPS("BM_LoadTestpad/iterations:10"), 4.0);
+// A loading screen's worst frame against a normal frame of the scene it leaves, and against the
+// worst of as many normal frames.
+SKID_RATIO(SKID_REPS("BM_MenuLoadingBarWorstFrame/iterations:3/manual_time"), SKID_REPS("BM_MenuFrame/iterations:120/manual_time"), 2.0);
+SKID_RATIO(SKID_REPS("BM_GarageLoadingPanelWorstFrame/iterations:1/manual_time"), SKID_REPS("BM_GarageFrame/iterations:120/manual_time"), 2.0);
+SKID_RATIO(SKID_REPS("BM_MenuLoadingBarWorstFrame/iterations:3/manual_time"), SKID_REPS("BM_MenuFrameWorstOf10/iterations:3/manual_time"), 2.0);
+SKID_RATIO(SKID_REPS("BM_GarageLoadingPanelWorstFrame/iterations:1/manual_time"), SKID_REPS("BM_GarageFrameWorstOf240/iterations:1/manual_time"), 2.0);
+
+}  // namespace
+}  // namespace skid
