@@ -287,7 +287,7 @@ TEST_F(Spoilers, SelectorOutsideOneToSeventeenChangesNothing) {
     EXPECT_FALSE(prefs.HasKey("spoiler"));
 }
 
-TEST(SpoilerLoading, TheCarShowsTheStoredSpoilerOrTheScenesOwnForANumberOutOfRange) {
+TEST_F(FrontEndTest, SpoilerLoaderShowsTheStoredSpoilerOrTheScenesOwnForANumberOutOfRange) {
     struct Case {
         const char* name;
         std::optional<int> stored;
@@ -298,18 +298,16 @@ TEST(SpoilerLoading, TheCarShowsTheStoredSpoilerOrTheScenesOwnForANumberOutOfRan
     for (int n = 1; n <= 17; ++n) cases.push_back({"in range", n, {n}});
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.name) + " " + std::to_string(c.stored.value_or(-99)));
-        struct Rig : FrontEndRig {
-        } rig;
-        if (c.stored) rig.prefs.WriteInt("spoiler", *c.stored);
-        ASSERT_TRUE(rig.LoadText(SpoilerScene("SpoilerLoader")));
-        rig.Frames(1);
+        c.stored ? prefs.WriteInt("spoiler", *c.stored) : prefs.RemoveKey("spoiler");
+        ASSERT_TRUE(LoadText(SpoilerScene("SpoilerLoader")));
+        Frames(1);
         std::vector<int> shown;
         for (int i = 1; i <= 17; ++i)
-            if (rig.Shown("Car/Spoilers/S" + std::to_string(i))) shown.push_back(i);
+            if (Shown("Car/Spoilers/S" + std::to_string(i))) shown.push_back(i);
         EXPECT_EQ(shown, c.shown);
-        rig.prefs.WriteInt("spoiler", 7);
-        rig.Frames(2);
-        EXPECT_EQ(rig.Get<SpoilerLoader>("Car").activeSpoiler, c.stored.value_or(1)) << "read once, at start";
+        prefs.WriteInt("spoiler", 7);
+        Frames(2);
+        EXPECT_EQ(Get<SpoilerLoader>("Car").activeSpoiler, c.stored.value_or(1)) << "read once, at start";
     }
 }
 
