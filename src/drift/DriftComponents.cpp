@@ -1,6 +1,8 @@
 #include "drift/DriftComponents.h"
 
+#include "drift/BankedPoints.h"
 #include "drift/DriftCollision.h"
+#include "drift/ImpactFeedback.h"
 #include "drift/DriftManager.h"
 #include "drift/GameManager.h"
 #include "drift/PausePanel.h"
@@ -49,6 +51,16 @@ void RegisterDriftComponents(ComponentRegistry& registry) {
         .Field("skidMarkTrail", &SkidMarks::skidMarkTrail)
         .Field("smoke", &SkidMarks::smoke);
     registry.Register<DriftCollision>("DriftCollision").Field("cornerTag", &DriftCollision::cornerTag);
+    registry.Register<ImpactFeedback>("ImpactFeedback")
+        .Field("sparks", &ImpactFeedback::sparks)
+        .Field("wallTag", &ImpactFeedback::wallTag)
+        .Field("minImpactSpeed", &ImpactFeedback::minImpactSpeed)
+        .Field("fullImpactSpeed", &ImpactFeedback::fullImpactSpeed)
+        .Field("sparkRate", &ImpactFeedback::sparkRate)
+        .Field("sparkSeconds", &ImpactFeedback::sparkSeconds);
+    registry.Register<BankedPoints>("BankedPoints")
+        .Field("showSeconds", &BankedPoints::showSeconds)
+        .Field("rise", &BankedPoints::rise);
     registry.Register<GameManager>("GameManager")
         .Field("gameCars", &GameManager::gameCars)
         .Field("startPoint", &GameManager::startPoint)

@@ -8,12 +8,17 @@
 #include "views/LookCamera.h"
 #include "views/Minimap.h"
 #include "views/MirrorReflection.h"
+#include "views/CameraShake.h"
 #include "views/SmoothFollow.h"
 #include "views/SpeedGauge.h"
 
 namespace skid {
 
 void RegisterViewsComponents(ComponentRegistry& registry) {
+    registry.Register<CameraShake>("CameraShake")
+        .Field("duration", &CameraShake::duration)
+        .Field("amplitude", &CameraShake::amplitude)
+        .Field("frequency", &CameraShake::frequency);
     registry.Register<SmoothFollow>("SmoothFollow")
         .Field("target", &SmoothFollow::target)
         .Field("distance", &SmoothFollow::distance)
