@@ -1,50 +1,159 @@
 #include "platform/render/DrawableSet.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
+#include <map>
+#include <tuple>
 
 #include "platform/core/World.h"
 #include "platform/render/Frustum.h"
 #include "platform/render/MeshRenderer.h"
+#include "platform/render/StaticBatch.h"
 
 namespace skid {
 
+namespace {
+constexpr int kStillFrames = 3;     // unchanged this long before joining a batch
+constexpr float kBatchSize = 64;    // units a side of the ground square a batch's members stand in
+
+bool Batchable(const Material* m) {
+    return m && !Blended(*m) && (m->shader() == ShaderKind::Lit || m->shader() == ShaderKind::Unlit);
+}
+}  // namespace
+
 bool LayerShown(int mask, int layer) { return layer >= 0 && layer < 32 && (unsigned(mask) >> unsigned(layer)) & 1u; }
+
+bool Blended(const Material& m) {
+    return m.color.a < 1 || m.shader() == ShaderKind::Particle || m.shader() == ShaderKind::Trail;
+}
+
+DrawableSet::DrawableSet() = default;
+DrawableSet::~DrawableSet() = default;
 
 void DrawableSet::Refresh(World& world) {
     ++frame_;
     shown_.clear();
+    bool newlyStill = false;
     for (MeshRenderer* r : world.FindObjectsOfType<MeshRenderer>()) {
         if (!r->enabled() || !r->mesh || r->materials.empty()) continue;
         Drawable& d = known_[r];
         // A new renderer may live where a removed one did.
-        if (d.renderer.get() != r) d = Drawable{Ref<MeshRenderer>(r)};
-        Update(d, *r);
+        if (d.renderer.get() != r) {
+            Release(d);
+            d = Drawable{Ref<MeshRenderer>(r)};
+        }
+        if (Update(d, *r)) {
+            d.stillFrames = 0;
+            Release(d);
+        } else if (++d.stillFrames == kStillFrames && !d.movable) {
+            newlyStill = true;
+        }
         shown_.push_back(&d);
     }
-    std::erase_if(known_, [](const auto& entry) { return !entry.second.renderer; });
+    for (auto it = known_.begin(); it != known_.end();) {
+        if (it->second.renderer) {
+            ++it;
+            continue;
+        }
+        Release(it->second);
+        it = known_.erase(it);
+    }
+    std::erase_if(batches_, [](const std::unique_ptr<StaticBatch>& b) { return b->empty(); });
+    if (newlyStill) FormBatches();
 }
 
-void DrawableSet::Update(Drawable& d, MeshRenderer& r) {
+bool DrawableSet::Update(Drawable& d, MeshRenderer& r) {
     const Matrix4x4 model = r.node().localToWorldMatrix();
     const Mesh* mesh = r.mesh.get();
     const bool first = d.seenFrame == 0;
     d.seenFrame = frame_;
-    if (!first && mesh == d.mesh && mesh->version() == d.meshVersion && std::memcmp(&model, &d.model, sizeof model) == 0)
-        return;
+    bool same = !first && mesh == d.mesh && mesh->version() == d.meshVersion &&
+                std::memcmp(&model, &d.model, sizeof model) == 0 && r.object().layer() == d.layer &&
+                r.castShadows == d.castShadows && r.materials.size() == d.materials.size();
+    for (std::size_t i = 0; same && i < r.materials.size(); ++i) same = r.materials[i].get() == d.materials[i];
+    if (same) return false;
+    if (!first) d.movable = true;
     d.model = model;
     d.mesh = mesh;
     d.meshVersion = mesh->version();
     d.bounds = WorldBounds(mesh->bounds(), model);
+    d.layer = r.object().layer();
+    d.castShadows = r.castShadows;
+    d.materials.clear();
+    for (const auto& m : r.materials) d.materials.push_back(m.get());
+    return !first;
 }
 
-void DrawableSet::Cull(const Frustum& frustum, int cullingMask, std::uint64_t pass, std::vector<Drawable*>& out) const {
-    out.clear();
+void DrawableSet::Release(Drawable& d) {
+    for (const Drawable::Slot& s : d.slots)
+        if (s.batch) s.batch->Release(s.member);
+    d.slots.clear();
+}
+
+// Groups every still renderer not yet batched by material, layer and shadow setting; each
+// group of two or more becomes batches of neighbours.
+void DrawableSet::FormBatches() {
+    using Key = std::tuple<const Material*, int, bool>;
+    std::map<Key, std::vector<StaticBatch::Part>> groups;
     for (Drawable* d : shown_) {
-        MeshRenderer* r = d->renderer.get();
-        if (!r || !LayerShown(cullingMask, r->object().layer()) || !frustum.Contains(d->bounds)) continue;
+        if (d->movable || !d->slots.empty() || d->stillFrames < kStillFrames) continue;
+        const MeshRenderer& r = *d->renderer;
+        for (std::size_t i = 0; i < d->mesh->subMeshes().size(); ++i) {
+            const Material* m = r.materials[std::min(i, r.materials.size() - 1)].get();
+            if (Batchable(m)) groups[{m, d->layer, d->castShadows}].push_back({d, i});
+        }
+    }
+    for (auto& [key, parts] : groups)
+        if (parts.size() >= 2) Split(parts.begin(), parts.end(), std::get<1>(key), std::get<2>(key));
+}
+
+// Halves a group across its longer side until each part fits a ground square of the batch
+// size, so that a batch stays small enough to cull and to pick lights for.
+void DrawableSet::Split(PartIt begin, PartIt end, int layer, bool castShadows) {
+    Vector3 low = begin->owner->bounds.center(), high = low;
+    for (PartIt p = begin; p != end; ++p) {
+        const Vector3 c = p->owner->bounds.center();
+        low = {std::min(low.x, c.x), 0, std::min(low.z, c.z)};
+        high = {std::max(high.x, c.x), 0, std::max(high.z, c.z)};
+    }
+    const bool alongX = high.x - low.x >= high.z - low.z;
+    auto along = [alongX](const StaticBatch::Part& p) {
+        const Vector3 c = p.owner->bounds.center();
+        return alongX ? std::pair{c.x, c.z} : std::pair{c.z, c.x};
+    };
+    if (std::max(high.x - low.x, high.z - low.z) > kBatchSize && end - begin >= 2) {
+        const PartIt middle = begin + (end - begin) / 2;
+        std::nth_element(begin, middle, end, [&](const auto& a, const auto& b) { return along(a) < along(b); });
+        Split(begin, middle, layer, castShadows);
+        Split(middle, end, layer, castShadows);
+        return;
+    }
+    if (end - begin < 2) return;
+    // Neighbours next to each other, so that members in view together draw as one range.
+    std::sort(begin, end, [&](const auto& a, const auto& b) {
+        return std::pair{along(a), a.subMesh} < std::pair{along(b), b.subMesh};
+    });
+    const Drawable& first = *begin->owner;
+    const auto& material = first.renderer->materials[std::min(begin->subMesh, first.renderer->materials.size() - 1)];
+    const std::vector<StaticBatch::Part> parts(begin, end);
+    batches_.push_back(std::make_unique<StaticBatch>(material, layer, castShadows, parts));
+    for (std::size_t k = 0; k < parts.size(); ++k) {
+        Drawable& d = *parts[k].owner;
+        d.slots.resize(d.mesh->subMeshes().size());
+        d.slots[parts[k].subMesh] = {batches_.back().get(), std::uint32_t(k)};
+    }
+}
+
+std::uint64_t DrawableSet::Cull(const Frustum& frustum, int cullingMask, std::vector<Drawable*>& out) {
+    out.clear();
+    const std::uint64_t pass = ++pass_;
+    for (Drawable* d : shown_) {
+        if (!d->renderer || !LayerShown(cullingMask, d->layer) || !frustum.Contains(d->bounds)) continue;
         d->visiblePass = pass;
         out.push_back(d);
     }
+    return pass;
 }
 
 }  // namespace skid

@@ -1,50 +1,84 @@
 #pragma once
 // Every mesh renderer of a world as the renderer saw it this frame: its pose and its box in
 // the world, worked out again only when the pose or the mesh changed, so that a city's still
-// buildings cost each camera one box test. Internal to the renderer.
+// buildings cost each camera one box test. Renderers that have stood unchanged for a few
+// frames are merged with their still neighbours of the same look into static batches; one
+// that changes after it was first seen (moves, changes mesh, material, layer or shadow
+// setting) leaves its batches and is drawn alone from then on. Internal to the renderer.
 
 #include <cstdint>
+#include <memory>
 #include <unordered_map>
 #include <vector>
 
 #include "platform/core/Math.h"
 #include "platform/core/Ref.h"
 #include "platform/render/Mesh.h"
+#include "platform/render/StaticBatch.h"
 
 namespace skid {
 
 class Frustum;
+class Material;
 class MeshRenderer;
 class World;
 
 struct Drawable {
+    struct Slot {
+        StaticBatch* batch = nullptr;
+        std::uint32_t member = 0;
+    };
     Ref<MeshRenderer> renderer;
     Matrix4x4 model;
     Bounds bounds;  // in the world
     const Mesh* mesh = nullptr;
     std::uint64_t meshVersion = 0;
+    std::vector<const Material*> materials;
+    int layer = 0;
+    bool castShadows = true;
     std::uint64_t seenFrame = 0;
+    int stillFrames = 0;
+    bool movable = false;           // changed after it was first seen: never batched
+    std::vector<Slot> slots;        // by sub-mesh, where batched
     std::uint64_t visiblePass = 0;  // the last camera pass that saw it
+
+    bool Batched(std::size_t subMesh) const { return subMesh < slots.size() && slots[subMesh].batch; }
 };
 
 class DrawableSet {
 public:
+    DrawableSet();
+    ~DrawableSet();
+    DrawableSet(const DrawableSet&) = delete;
+    DrawableSet& operator=(const DrawableSet&) = delete;
+
     // Takes in the renderers the world shows now: enabled, with a mesh and a material, on an
     // active object. Forgets those that were removed.
     void Refresh(World& world);
 
     const std::vector<Drawable*>& shown() const { return shown_; }
-    // Those of `shown` on a layer in `cullingMask` that `frustum` sees, each marked with `pass`.
-    void Cull(const Frustum& frustum, int cullingMask, std::uint64_t pass, std::vector<Drawable*>& out) const;
+    const std::vector<std::unique_ptr<StaticBatch>>& batches() const { return batches_; }
+    // Those of `shown` on a layer in `cullingMask` that `frustum` sees, each marked with the
+    // pass returned (a batch draws the members its pass marked).
+    std::uint64_t Cull(const Frustum& frustum, int cullingMask, std::vector<Drawable*>& out);
 
 private:
-    void Update(Drawable& d, MeshRenderer& r);
+    // True when the renderer differs from what was seen of it before.
+    bool Update(Drawable& d, MeshRenderer& r);
+    void Release(Drawable& d);
+    void FormBatches();
+    using PartIt = std::vector<StaticBatch::Part>::iterator;
+    void Split(PartIt begin, PartIt end, int layer, bool castShadows);
 
     std::unordered_map<const MeshRenderer*, Drawable> known_;
     std::vector<Drawable*> shown_;
+    std::vector<std::unique_ptr<StaticBatch>> batches_;
     std::uint64_t frame_ = 0;
+    std::uint64_t pass_ = 0;
 };
 
 bool LayerShown(int cullingMask, int layer);
+// Blended surfaces draw after the opaque ones, far to near, and cast no shadow.
+bool Blended(const Material& m);
 
 }  // namespace skid

@@ -47,4 +47,9 @@ void GlMesh::Draw(const SubMesh& part) const {
                    reinterpret_cast<void*>(std::size_t(part.firstIndex) * sizeof(std::uint32_t)));
 }
 
+void GlMesh::Draw(const GLsizei* counts, const void* const* offsets, GLsizei ranges) const {
+    glBindVertexArray(vao_);
+    glMultiDrawElements(GL_TRIANGLES, counts, GL_UNSIGNED_INT, offsets, ranges);
+}
+
 }  // namespace skid

@@ -20,6 +20,8 @@ public:
     static GlMesh& Of(const Mesh& mesh, const std::weak_ptr<void>& contextAlive);
 
     void Draw(const SubMesh& part) const;
+    // Several index ranges in one call: `counts[i]` indices from byte offset `offsets[i]`.
+    void Draw(const GLsizei* counts, const void* const* offsets, GLsizei ranges) const;
     std::uint64_t version() const { return version_; }
 
 private:

@@ -20,6 +20,7 @@
 #include "platform/render/RenderSettings.h"
 #include "platform/render/ShadowPass.h"
 #include "platform/render/Skybox.h"
+#include "platform/render/StaticBatch.h"
 
 namespace skid {
 
@@ -34,14 +35,10 @@ struct LightPick {
     float importance = 0;
 };
 
-bool Blended(const Material& m) {
-    return m.color.a < 1 || m.shader() == ShaderKind::Particle || m.shader() == ShaderKind::Trail;
-}
-
 Matrix4x4 ViewProj(const Camera& camera) { return camera.projectionMatrix() * camera.worldToCameraMatrix(); }
 }  // namespace
 
-ScenePass::ScenePass(RenderDevice& device, EffectsPass& effects, const SunShadow& shadow, const DrawableSet& drawables)
+ScenePass::ScenePass(RenderDevice& device, EffectsPass& effects, const SunShadow& shadow, DrawableSet& drawables)
     : device_(device), effects_(effects), shadow_(shadow), drawables_(drawables) {}
 
 // Visible objects hear of the draw first; a mirror renders its own camera in that call, and
@@ -49,7 +46,7 @@ ScenePass::ScenePass(RenderDevice& device, EffectsPass& effects, const SunShadow
 bool ScenePass::TellVisibleObjects(Camera& cameraIn) {
     Ref<Camera> camera(&cameraIn);
     std::vector<Drawable*> visible;
-    drawables_.Cull(Frustum(ViewProj(*camera)), camera->cullingMask, ++pass_, visible);
+    drawables_.Cull(Frustum(ViewProj(*camera)), camera->cullingMask, visible);
     std::vector<Ref<Component>> listeners;
     for (const Drawable* d : visible) {
         const MeshRenderer* r = d->renderer.get();
@@ -129,15 +126,21 @@ void ScenePass::Draw(Camera& cameraIn, int screenWidth, int screenHeight) {
 // Opaque near to far, blended far to near.
 void ScenePass::CollectSurfaces(const View& view, std::vector<Surface>& opaque, std::vector<Surface>& blended) {
     std::vector<Drawable*> visible;
-    drawables_.Cull(Frustum(view.viewProj), view.cullingMask, ++pass_, visible);
+    const Frustum frustum(view.viewProj);
+    const std::uint64_t pass = drawables_.Cull(frustum, view.cullingMask, visible);
     for (const Drawable* d : visible) {
         const MeshRenderer& r = *d->renderer;
         const float distance = Distance(view.eye, d->bounds.center());
-        for (std::size_t i = 0; i < r.mesh->subMeshes().size(); ++i) {
+        for (std::size_t i = 0; i < d->mesh->subMeshes().size(); ++i) {
             Material* m = r.materials[std::min(i, r.materials.size() - 1)].get();
-            if (!m) continue;
-            (Blended(*m) ? blended : opaque).push_back({d, i, m, distance});
+            if (!m || d->Batched(i)) continue;
+            (Blended(*m) ? blended : opaque).push_back({d, i, nullptr, m, distance});
         }
+    }
+    for (const auto& b : drawables_.batches()) {
+        if (!LayerShown(view.cullingMask, b->layer()) || !frustum.Contains(b->bounds()) || !b->Gather(pass)) continue;
+        Material& m = b->material();
+        (Blended(m) ? blended : opaque).push_back({nullptr, 0, b.get(), &m, Distance(view.eye, b->bounds().center())});
     }
     std::stable_sort(opaque.begin(), opaque.end(), [](const Surface& a, const Surface& b) { return a.distance < b.distance; });
     std::stable_sort(blended.begin(), blended.end(), [](const Surface& a, const Surface& b) { return a.distance > b.distance; });
@@ -244,11 +247,13 @@ void ScenePass::DrawSurface(const Surface& s, const View& view) {
         case ShaderKind::Particle:
         case ShaderKind::Trail: program = device_.unlit.get(); break;
     }
-    const Drawable& d = *s.drawable;
+    // A batch is already in the world.
+    static const Matrix4x4 kIdentity;
+    const Matrix4x4& model = s.batch ? kIdentity : s.drawable->model;
     program->Use();
-    program->Set("uModel", d.model);
+    program->Set("uModel", model);
     program->Set("uViewProj", view.viewProj);
-    program->Set("uNormalMatrix", d.model.Inverse().Transposed());
+    program->Set("uNormalMatrix", s.batch ? kIdentity : model.Inverse().Transposed());
     program->Set("uCameraPos", view.eye);
     program->Set("uColor", m.color);
     glActiveTexture(GL_TEXTURE0);
@@ -264,16 +269,22 @@ void ScenePass::DrawSurface(const Surface& s, const View& view) {
         program->Set("uHasMainTex", mainTex == device_.white ? 0 : 1);
     }
     if (m.shader() == ShaderKind::Lit) {
-        SetLighting(*program, m, d.bounds, view);
+        SetLighting(*program, m, s.batch ? s.batch->bounds() : s.drawable->bounds, view);
     } else {
         program->Set("uVertexLightCount", 0);
     }
     if (m.cullBackFaces) glEnable(GL_CULL_FACE);
     else glDisable(GL_CULL_FACE);
-    const Mesh& mesh = *d.mesh;
+    ++device_.stats.drawCalls;
+    if (s.batch) {
+        const StaticBatch& b = *s.batch;
+        GlMesh::Of(b.mesh(), device_.Alive()).Draw(b.counts().data(), b.offsets().data(), GLsizei(b.counts().size()));
+        device_.stats.triangles += b.gatheredTriangles();
+        return;
+    }
+    const Mesh& mesh = *s.drawable->mesh;
     const SubMesh& part = mesh.subMeshes()[s.subMesh];
     GlMesh::Of(mesh, device_.Alive()).Draw(part);
-    ++device_.stats.drawCalls;
     device_.stats.triangles += part.indexCount / 3;
 }
 

@@ -4,7 +4,6 @@
 // pixels fail the depth test before they are shaded, the sky fills what they left, and blended
 // surfaces and effects go on top far to near. Internal to the renderer.
 
-#include <cstdint>
 #include <vector>
 
 #include "platform/core/Math.h"
@@ -19,13 +18,14 @@ class GlProgram;
 class Light;
 class Material;
 class RenderSettings;
+class StaticBatch;
 struct Drawable;
 struct RenderDevice;
 struct SunShadow;
 
 class ScenePass {
 public:
-    ScenePass(RenderDevice& device, EffectsPass& effects, const SunShadow& shadow, const DrawableSet& drawables);
+    ScenePass(RenderDevice& device, EffectsPass& effects, const SunShadow& shadow, DrawableSet& drawables);
 
     void Draw(Camera& camera, int screenWidth, int screenHeight);
 
@@ -33,10 +33,11 @@ private:
     struct Viewport {
         int x = 0, y = 0, width = 0, height = 0;
     };
-    // One surface to draw: a sub-mesh of a renderer.
+    // One surface to draw: a sub-mesh of a renderer, or the members of a batch in view.
     struct Surface {
         const Drawable* drawable;
         std::size_t subMesh;
+        const StaticBatch* batch;
         Material* material;
         float distance;  // from the eye to the middle of its box
     };
@@ -62,8 +63,7 @@ private:
     RenderDevice& device_;
     EffectsPass& effects_;
     const SunShadow& shadow_;
-    const DrawableSet& drawables_;
-    std::uint64_t pass_ = 0;
+    DrawableSet& drawables_;
 };
 
 }  // namespace skid

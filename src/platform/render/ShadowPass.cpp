@@ -15,6 +15,7 @@
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/RenderDevice.h"
 #include "platform/render/RenderSettings.h"
+#include "platform/render/StaticBatch.h"
 
 namespace skid {
 
@@ -36,13 +37,11 @@ const Camera* Viewer(const std::vector<Camera*>& byDepth) {
     return byDepth.empty() ? nullptr : byDepth.back();
 }
 
-bool CastsShadow(const Material* m) {
-    return m && m->color.a >= 1 && m->shader() != ShaderKind::Particle && m->shader() != ShaderKind::Trail;
-}
+bool CastsShadow(const Material* m) { return m && !Blended(*m); }
 }  // namespace
 
 // A sphere round the viewer's nearer view, seen along the sun.
-void ShadowPass::Draw(World& world, const DrawableSet& drawables, const std::vector<Camera*>& cameras,
+void ShadowPass::Draw(World& world, DrawableSet& drawables, const std::vector<Camera*>& cameras,
                       RenderDevice& device) {
     shadow_.strength = 0;
     const RenderSettings* settings = world.TryService<RenderSettings>();
@@ -79,7 +78,7 @@ void ShadowPass::Draw(World& world, const DrawableSet& drawables, const std::vec
     shadow_ = {toTexture * lightViewProj, center, radius, Clamp01(sun->shadowStrength), texel * 1.5f, map_.depthTexture()};
 }
 
-void ShadowPass::DrawCasters(const DrawableSet& drawables, int cullingMask, const Matrix4x4& lightViewProj,
+void ShadowPass::DrawCasters(DrawableSet& drawables, int cullingMask, const Matrix4x4& lightViewProj,
                              RenderDevice& device) {
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
@@ -92,17 +91,26 @@ void ShadowPass::DrawCasters(const DrawableSet& drawables, int cullingMask, cons
     depth.Set("uViewProj", lightViewProj);
     depth.Set("uVertexLightCount", 0);
     const Frustum frustum(lightViewProj);
-    for (const Drawable* d : drawables.shown()) {
-        const MeshRenderer* r = d->renderer.get();
-        if (!r || !r->castShadows || !LayerShown(cullingMask, r->object().layer()) || !frustum.Contains(d->bounds))
-            continue;
+    std::vector<Drawable*> seen;
+    const std::uint64_t pass = drawables.Cull(frustum, cullingMask, seen);
+    for (const Drawable* d : seen) {
+        const MeshRenderer& r = *d->renderer;
+        if (!r.castShadows) continue;
         depth.Set("uModel", d->model);
-        const Mesh& mesh = *r->mesh;
+        const Mesh& mesh = *d->mesh;
         for (std::size_t i = 0; i < mesh.subMeshes().size(); ++i) {
-            if (!CastsShadow(r->materials[std::min(i, r->materials.size() - 1)].get())) continue;
+            if (d->Batched(i) || !CastsShadow(r.materials[std::min(i, r.materials.size() - 1)].get())) continue;
             GlMesh::Of(mesh, device.Alive()).Draw(mesh.subMeshes()[i]);
             ++device.stats.drawCalls;
         }
+    }
+    depth.Set("uModel", Matrix4x4::Identity());
+    for (const auto& b : drawables.batches()) {
+        if (!b->castShadows() || !CastsShadow(&b->material()) || !LayerShown(cullingMask, b->layer()) ||
+            !frustum.Contains(b->bounds()) || !b->Gather(pass))
+            continue;
+        GlMesh::Of(b->mesh(), device.Alive()).Draw(b->counts().data(), b->offsets().data(), GLsizei(b->counts().size()));
+        ++device.stats.drawCalls;
     }
     glDisable(GL_POLYGON_OFFSET_FILL);
 }

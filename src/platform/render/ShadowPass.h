@@ -28,11 +28,11 @@ struct SunShadow {
 class ShadowPass {
 public:
     // `cameras` in depth order; the last one drawn onto the screen is the player's view.
-    void Draw(World& world, const DrawableSet& drawables, const std::vector<Camera*>& cameras, RenderDevice& device);
+    void Draw(World& world, DrawableSet& drawables, const std::vector<Camera*>& cameras, RenderDevice& device);
     const SunShadow& shadow() const { return shadow_; }
 
 private:
-    void DrawCasters(const DrawableSet& drawables, int cullingMask, const Matrix4x4& lightViewProj, RenderDevice& device);
+    void DrawCasters(DrawableSet& drawables, int cullingMask, const Matrix4x4& lightViewProj, RenderDevice& device);
 
     GlShadowMap map_;
     SunShadow shadow_;
