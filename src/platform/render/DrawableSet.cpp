@@ -8,6 +8,7 @@
 
 #include "platform/core/World.h"
 #include "platform/render/Frustum.h"
+#include "platform/render/Light.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/StaticBatch.h"
 
@@ -15,7 +16,7 @@ namespace skid {
 
 namespace {
 constexpr int kStillFrames = 3;     // unchanged this long before joining a batch
-constexpr float kBatchSize = 64;    // units a side of the ground square a batch's members stand in
+constexpr float kBatchSize = 256;   // units a side of the ground square a batch's members stand in
 
 bool Batchable(const Material* m) {
     return m && !Blended(*m) && (m->shader() == ShaderKind::Lit || m->shader() == ShaderKind::Unlit);
@@ -61,6 +62,31 @@ void DrawableSet::Refresh(World& world) {
     }
     std::erase_if(batches_, [](const std::unique_ptr<StaticBatch>& b) { return b->empty(); });
     if (newlyStill) FormBatches();
+    FindReachingLights(world);
+}
+
+// A light reaches a renderer when the sphere round its box comes within the light's range, as
+// the scene pass picks lights for a renderer drawn alone.
+void DrawableSet::FindReachingLights(World& world) {
+    std::vector<Light*> points;
+    for (Light* l : world.FindObjectsOfType<Light>())
+        if (l->enabled() && l->intensity > 0 && l->type == LightType::Point) points.push_back(l);
+    lightSets_.resize(1);
+    std::map<std::vector<Light*>, std::uint32_t> numbers;
+    std::vector<Light*> reaching;
+    for (Drawable* d : shown_) {
+        d->lights = 0;
+        if (d->slots.empty() || points.empty()) continue;
+        const Vector3 center = d->bounds.center();
+        const float radius = d->bounds.extents().Length();
+        reaching.clear();
+        for (Light* l : points)
+            if (Distance(l->node().position(), center) - radius < l->range) reaching.push_back(l);
+        if (reaching.empty()) continue;
+        auto [it, added] = numbers.try_emplace(reaching, std::uint32_t(lightSets_.size()));
+        if (added) lightSets_.push_back(reaching);
+        d->lights = it->second;
+    }
 }
 
 bool DrawableSet::Update(Drawable& d, MeshRenderer& r) {
@@ -109,7 +135,8 @@ void DrawableSet::FormBatches() {
 }
 
 // Halves a group across its longer side until each part fits a ground square of the batch
-// size, so that a batch stays small enough to cull and to pick lights for.
+// size, so that views that see little of the world (the minimap, the sun's picture) pass over
+// most batches at one box test.
 void DrawableSet::Split(PartIt begin, PartIt end, int layer, bool castShadows) {
     Vector3 low = begin->owner->bounds.center(), high = low;
     for (PartIt p = begin; p != end; ++p) {

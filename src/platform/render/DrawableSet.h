@@ -19,6 +19,7 @@
 namespace skid {
 
 class Frustum;
+class Light;
 class Material;
 class MeshRenderer;
 class World;
@@ -40,6 +41,7 @@ struct Drawable {
     int stillFrames = 0;
     bool movable = false;           // changed after it was first seen: never batched
     std::vector<Slot> slots;        // by sub-mesh, where batched
+    std::uint32_t lights = 0;       // batched: the set of point lights reaching it this frame
     std::uint64_t visiblePass = 0;  // the last camera pass that saw it
 
     bool Batched(std::size_t subMesh) const { return subMesh < slots.size() && slots[subMesh].batch; }
@@ -58,6 +60,8 @@ public:
 
     const std::vector<Drawable*>& shown() const { return shown_; }
     const std::vector<std::unique_ptr<StaticBatch>>& batches() const { return batches_; }
+    // The point lights of a set numbered in Drawable::lights; set 0 is empty.
+    const std::vector<Light*>& LightSet(std::uint32_t set) const { return lightSets_[set]; }
     // Those of `shown` on a layer in `cullingMask` that `frustum` sees, each marked with the
     // pass returned (a batch draws the members its pass marked).
     std::uint64_t Cull(const Frustum& frustum, int cullingMask, std::vector<Drawable*>& out);
@@ -67,12 +71,16 @@ private:
     bool Update(Drawable& d, MeshRenderer& r);
     void Release(Drawable& d);
     void FormBatches();
+    // Numbers the sets of shining point lights that reach batched renderers, so that a batch
+    // draws the members each set reaches together, lit as each would be alone.
+    void FindReachingLights(World& world);
     using PartIt = std::vector<StaticBatch::Part>::iterator;
     void Split(PartIt begin, PartIt end, int layer, bool castShadows);
 
     std::unordered_map<const MeshRenderer*, Drawable> known_;
     std::vector<Drawable*> shown_;
     std::vector<std::unique_ptr<StaticBatch>> batches_;
+    std::vector<std::vector<Light*>> lightSets_{1};
     std::uint64_t frame_ = 0;
     std::uint64_t pass_ = 0;
 };

@@ -2,6 +2,7 @@
 // Triangles with normals and texture coordinates, split into sub-meshes (one material each).
 // Shared as an asset: every renderer that names it draws the same triangles.
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -28,6 +29,10 @@ struct Bounds {
     Vector3 min, max;
     Vector3 center() const { return (min + max) * 0.5f; }
     Vector3 extents() const { return (max - min) * 0.5f; }
+    void Encapsulate(const Bounds& b) {
+        min = {std::min(min.x, b.min.x), std::min(min.y, b.min.y), std::min(min.z, b.min.z)};
+        max = {std::max(max.x, b.max.x), std::max(max.y, b.max.y), std::max(max.z, b.max.z)};
+    }
 };
 
 class Mesh {

@@ -134,13 +134,14 @@ void ScenePass::CollectSurfaces(const View& view, std::vector<Surface>& opaque, 
         for (std::size_t i = 0; i < d->mesh->subMeshes().size(); ++i) {
             Material* m = r.materials[std::min(i, r.materials.size() - 1)].get();
             if (!m || d->Batched(i)) continue;
-            (Blended(*m) ? blended : opaque).push_back({d, i, nullptr, m, distance});
+            (Blended(*m) ? blended : opaque).push_back({d, i, nullptr, nullptr, m, distance});
         }
     }
     for (const auto& b : drawables_.batches()) {
-        if (!LayerShown(view.cullingMask, b->layer()) || !frustum.Contains(b->bounds()) || !b->Gather(pass)) continue;
+        if (!LayerShown(view.cullingMask, b->layer()) || !frustum.Contains(b->bounds())) continue;
         Material& m = b->material();
-        (Blended(m) ? blended : opaque).push_back({nullptr, 0, b.get(), &m, Distance(view.eye, b->bounds().center())});
+        for (const StaticBatch::Draw& draw : b->Gather(pass, m.shader() == ShaderKind::Lit))
+            (Blended(m) ? blended : opaque).push_back({nullptr, 0, &draw, &b->mesh(), &m, Distance(view.eye, draw.bounds.center())});
     }
     std::stable_sort(opaque.begin(), opaque.end(), [](const Surface& a, const Surface& b) { return a.distance < b.distance; });
     std::stable_sort(blended.begin(), blended.end(), [](const Surface& a, const Surface& b) { return a.distance > b.distance; });
@@ -193,21 +194,26 @@ void ScenePass::DrawSky(const Material& m, const View& view) {
     glDepthMask(GL_TRUE);
 }
 
-void ScenePass::PickLights(const Vector3& center, float radius, const View& view, GlProgram& program) const {
+void ScenePass::PickLights(const Vector3& center, float radius, const View& view, const std::vector<Light*>* points,
+                           GlProgram& program) const {
     std::vector<LightPick> picks;
-    for (Light* l : *view.lights) {
+    auto consider = [&](const Light* l) {
         const Vector3 c = Vector3{l->color.r, l->color.g, l->color.b} * l->intensity;
         if (l->type == LightType::Directional) {
             const Vector3 toLight = -l->node().forward();
             picks.push_back({{toLight.x, toLight.y, toLight.z, 0}, c, 1, 1000 + l->intensity});
-            continue;
+            return;
         }
         const Vector3 p = l->node().position();
         const float gap = std::max(Distance(p, center) - radius, 0.0f);
-        if (gap >= l->range) continue;
+        if (gap >= l->range) return;
         const float k = 1 - gap / l->range;
         picks.push_back({{p.x, p.y, p.z, 1}, c, l->range, l->intensity * k * k});
-    }
+    };
+    for (const Light* l : *view.lights)
+        if (!points || l->type == LightType::Directional) consider(l);
+    if (points)
+        for (const Light* l : *points) consider(l);
     std::stable_sort(picks.begin(), picks.end(), [](const LightPick& a, const LightPick& b) { return a.importance > b.importance; });
     // The brightest sun is always lit per pixel, as players expect it to look the same everywhere.
     int perPixel = std::clamp(view.settings->pixelLightCount, 0, kMaxPixelLights);
@@ -269,7 +275,7 @@ void ScenePass::DrawSurface(const Surface& s, const View& view) {
         program->Set("uHasMainTex", mainTex == device_.white ? 0 : 1);
     }
     if (m.shader() == ShaderKind::Lit) {
-        SetLighting(*program, m, s.batch ? s.batch->bounds() : s.drawable->bounds, view);
+        SetLighting(*program, m, s, view);
     } else {
         program->Set("uVertexLightCount", 0);
     }
@@ -277,9 +283,8 @@ void ScenePass::DrawSurface(const Surface& s, const View& view) {
     else glDisable(GL_CULL_FACE);
     ++device_.stats.drawCalls;
     if (s.batch) {
-        const StaticBatch& b = *s.batch;
-        GlMesh::Of(b.mesh(), device_.Alive()).Draw(b.counts().data(), b.offsets().data(), GLsizei(b.counts().size()));
-        device_.stats.triangles += b.gatheredTriangles();
+        GlMesh::Of(*s.batchMesh, device_.Alive()).Draw(s.batch->counts.data(), s.batch->offsets.data(), GLsizei(s.batch->counts.size()));
+        device_.stats.triangles += s.batch->indices / 3;
         return;
     }
     const Mesh& mesh = *s.drawable->mesh;
@@ -288,12 +293,14 @@ void ScenePass::DrawSurface(const Surface& s, const View& view) {
     device_.stats.triangles += part.indexCount / 3;
 }
 
-void ScenePass::SetLighting(GlProgram& program, const Material& m, const Bounds& bounds, const View& view) {
+void ScenePass::SetLighting(GlProgram& program, const Material& m, const Surface& s, const View& view) {
     const RenderSettings& settings = *view.settings;
     program.Set("uAmbient", Vector3{settings.ambientLight.r, settings.ambientLight.g, settings.ambientLight.b});
     program.Set("uFogColor", Vector3{settings.fogColor.r, settings.fogColor.g, settings.fogColor.b});
     program.Set("uFogDensity", settings.fog ? settings.fogDensity : 0.0f);
-    PickLights(bounds.center(), bounds.extents().Length(), view, program);
+    const Bounds& bounds = s.batch ? s.batch->bounds : s.drawable->bounds;
+    PickLights(bounds.center(), bounds.extents().Length(), view, s.batch ? &drawables_.LightSet(s.batch->lights) : nullptr,
+               program);
     glActiveTexture(GL_TEXTURE1);
     glBindTexture(GL_TEXTURE_2D, shadow_.depthTexture);
     program.Set("uShadowMap", 1);

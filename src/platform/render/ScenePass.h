@@ -8,6 +8,7 @@
 
 #include "platform/core/Math.h"
 #include "platform/render/Mesh.h"
+#include "platform/render/StaticBatch.h"
 
 namespace skid {
 
@@ -18,7 +19,6 @@ class GlProgram;
 class Light;
 class Material;
 class RenderSettings;
-class StaticBatch;
 struct Drawable;
 struct RenderDevice;
 struct SunShadow;
@@ -37,7 +37,8 @@ private:
     struct Surface {
         const Drawable* drawable;
         std::size_t subMesh;
-        const StaticBatch* batch;
+        const StaticBatch::Draw* batch;  // or a renderer's sub-mesh
+        const Mesh* batchMesh;
         Material* material;
         float distance;  // from the eye to the middle of its box
     };
@@ -57,8 +58,10 @@ private:
     const Material* ClearTarget(Camera& camera, const RenderSettings& settings);
     void DrawSky(const Material& sky, const View& view);
     void DrawSurface(const Surface& s, const View& view);
-    void SetLighting(GlProgram& program, const Material& m, const Bounds& bounds, const View& view);
-    void PickLights(const Vector3& center, float radius, const View& view, GlProgram& program) const;
+    void SetLighting(GlProgram& program, const Material& m, const Surface& s, const View& view);
+    // Only `points` of the point lights when given (a batch's members that they reach).
+    void PickLights(const Vector3& center, float radius, const View& view, const std::vector<Light*>* points,
+                    GlProgram& program) const;
 
     RenderDevice& device_;
     EffectsPass& effects_;

@@ -107,10 +107,12 @@ void ShadowPass::DrawCasters(DrawableSet& drawables, int cullingMask, const Matr
     depth.Set("uModel", Matrix4x4::Identity());
     for (const auto& b : drawables.batches()) {
         if (!b->castShadows() || !CastsShadow(&b->material()) || !LayerShown(cullingMask, b->layer()) ||
-            !frustum.Contains(b->bounds()) || !b->Gather(pass))
+            !frustum.Contains(b->bounds()))
             continue;
-        GlMesh::Of(b->mesh(), device.Alive()).Draw(b->counts().data(), b->offsets().data(), GLsizei(b->counts().size()));
-        ++device.stats.drawCalls;
+        for (const StaticBatch::Draw& draw : b->Gather(pass, false)) {
+            GlMesh::Of(b->mesh(), device.Alive()).Draw(draw.counts.data(), draw.offsets.data(), GLsizei(draw.counts.size()));
+            ++device.stats.drawCalls;
+        }
     }
     glDisable(GL_POLYGON_OFFSET_FILL);
 }

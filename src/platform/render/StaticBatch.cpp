@@ -30,10 +30,7 @@ StaticBatch::StaticBatch(std::shared_ptr<Material> material, int layer, bool cas
             indices.push_back(renumber[i]);
         }
         members_.push_back({p.owner, first, sub.indexCount});
-        bounds_.min = {std::min(bounds_.min.x, d.bounds.min.x), std::min(bounds_.min.y, d.bounds.min.y),
-                       std::min(bounds_.min.z, d.bounds.min.z)};
-        bounds_.max = {std::max(bounds_.max.x, d.bounds.max.x), std::max(bounds_.max.y, d.bounds.max.y),
-                       std::max(bounds_.max.z, d.bounds.max.z)};
+        bounds_.Encapsulate(d.bounds);
     }
     live_ = members_.size();
     mesh_.Set(std::move(vertices), std::move(indices), {});
@@ -45,23 +42,35 @@ void StaticBatch::Release(std::uint32_t member) {
     --live_;
 }
 
-bool StaticBatch::Gather(std::uint64_t pass) {
-    counts_.clear();
-    offsets_.clear();
-    gatheredIndices_ = 0;
-    std::uint32_t runEnd = UINT32_MAX;
+std::span<const StaticBatch::Draw> StaticBatch::Gather(std::uint64_t pass, bool byLights) {
+    drawsUsed_ = 0;
+    auto drawFor = [this](std::uint32_t lights, const Bounds& b) -> Draw& {
+        for (std::size_t i = 0; i < drawsUsed_; ++i)
+            if (draws_[i].lights == lights) return draws_[i];
+        if (drawsUsed_ == draws_.size()) draws_.emplace_back();
+        Draw& d = draws_[drawsUsed_++];
+        d.lights = lights;
+        d.bounds = b;
+        d.counts.clear();
+        d.offsets.clear();
+        d.indices = 0;
+        return d;
+    };
     for (const Member& m : members_) {
         if (!m.owner || m.owner->visiblePass != pass || !m.owner->renderer) continue;
-        if (m.firstIndex == runEnd) {
-            counts_.back() += GLsizei(m.indexCount);
+        Draw& d = drawFor(byLights ? m.owner->lights : 0, m.owner->bounds);
+        const bool follows = !d.counts.empty() && reinterpret_cast<std::size_t>(d.offsets.back()) / sizeof(std::uint32_t) +
+                                                          std::size_t(d.counts.back()) == m.firstIndex;
+        if (follows) {
+            d.counts.back() += GLsizei(m.indexCount);
         } else {
-            counts_.push_back(GLsizei(m.indexCount));
-            offsets_.push_back(reinterpret_cast<const void*>(std::size_t(m.firstIndex) * sizeof(std::uint32_t)));
+            d.counts.push_back(GLsizei(m.indexCount));
+            d.offsets.push_back(reinterpret_cast<const void*>(std::size_t(m.firstIndex) * sizeof(std::uint32_t)));
         }
-        runEnd = m.firstIndex + m.indexCount;
-        gatheredIndices_ += m.indexCount;
+        d.indices += m.indexCount;
+        d.bounds.Encapsulate(m.owner->bounds);
     }
-    return !counts_.empty();
+    return {draws_.data(), drawsUsed_};
 }
 
 }  // namespace skid

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <vector>
 
 #include "platform/render/Mesh.h"
@@ -37,12 +38,18 @@ public:
     void Release(std::uint32_t member);
     bool empty() const { return live_ == 0; }
 
-    // Gathers the members whose owner `pass` saw into as few index ranges as they allow;
-    // false when there are none.
-    bool Gather(std::uint64_t pass);
-    const std::vector<GLsizei>& counts() const { return counts_; }
-    const std::vector<const void*>& offsets() const { return offsets_; }
-    std::size_t gatheredTriangles() const { return gatheredIndices_ / 3; }
+    // Members drawn in one call: index ranges, their box, and the point lights that reach them.
+    struct Draw {
+        std::uint32_t lights = 0;  // the set of point lights, as the drawable set numbers them
+        Bounds bounds;
+        std::vector<GLsizei> counts;
+        std::vector<const void*> offsets;
+        std::size_t indices = 0;
+    };
+    // The members whose owner `pass` saw, in as few index ranges as they allow: one draw for
+    // each set of point lights reaching them, or a single draw when `byLights` is false. Valid
+    // until the next call.
+    std::span<const Draw> Gather(std::uint64_t pass, bool byLights);
 
 private:
     struct Member {
@@ -57,9 +64,8 @@ private:
     Mesh mesh_{"static batch"};
     std::vector<Member> members_;
     std::size_t live_ = 0;
-    std::vector<GLsizei> counts_;
-    std::vector<const void*> offsets_;
-    std::size_t gatheredIndices_ = 0;
+    std::vector<Draw> draws_;  // kept between calls, so that gathering allocates nothing
+    std::size_t drawsUsed_ = 0;
 };
 
 }  // namespace skid

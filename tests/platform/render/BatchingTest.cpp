@@ -140,5 +140,30 @@ TEST_F(Batching, BatchedBoxesCastShadows) {
     for (float z : {-2.0f, 2.0f}) EXPECT_LT(At(image, {2, 0, z}).r, sunlit * 3 / 4) << z;
 }
 
+// More lamps than a draw has light slots, one in front of each box of a batch and too short to
+// reach the next: each box is lit by its own lamp, as it would be drawn alone.
+TEST_F(Batching, EachMemberIsLitByThePointLightsThatReachIt) {
+    for (MeshRenderer* b : boxes) world.DestroyImmediate(b->object());
+    camera->node().SetPosition({0, 0, -12});
+    settings.ambientLight = Color::Black();
+    auto white = std::make_shared<Material>("white", ShaderKind::Lit);
+    for (int i = -4; i <= 4; ++i) {
+        AddBox("Box", {2.0f * float(i), 0, 0}, white);
+        Light& lamp = world.CreateObject("Lamp").AddComponent<Light>();
+        lamp.node().SetPosition({2.0f * float(i), 0, -1.2f});
+        lamp.type = LightType::Point;
+        lamp.range = 1.3f;
+    }
+    const PixelImage alone = Draw();
+    EXPECT_EQ(draws(), 9);
+    const PixelImage batched = Settle();
+    EXPECT_EQ(draws(), 9);  // one batch, one draw for each lamp's reach
+    for (int i = -4; i <= 4; ++i) {
+        const Vector3 face = Face(2.0f * float(i));
+        EXPECT_GT(At(batched, face).r, 60) << i;
+        EXPECT_NEAR(At(batched, face).r, At(alone, face).r, 2) << i;
+    }
+}
+
 }  // namespace
 }  // namespace skid
