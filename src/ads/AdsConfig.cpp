@@ -5,7 +5,9 @@
 #include <algorithm>
 #include <cctype>
 #include <fstream>
+#include <cstdint>
 #include <functional>
+#include <limits>
 #include <map>
 #include <optional>
 #include <sstream>
@@ -45,8 +47,16 @@ public:
         }
     }
     template <class I>
+    static bool Fits(const json& v) {
+        if (v.is_number_unsigned()) return v.get<std::uint64_t>() <= static_cast<std::uint64_t>(std::numeric_limits<I>::max());
+        if (!v.is_number_integer()) return false;
+        const auto n = v.get<std::int64_t>();
+        return n >= static_cast<std::int64_t>(std::numeric_limits<I>::min()) &&
+               (n < 0 || static_cast<std::uint64_t>(n) <= static_cast<std::uint64_t>(std::numeric_limits<I>::max()));
+    }
+    template <class I>
     void Whole(const char* key, I& out) {
-        if (const json* v = Find(key)) out = Expect(*v, key, v->is_number_integer(), "a whole number").get<I>();
+        if (const json* v = Find(key)) out = Expect(*v, key, Fits<I>(*v), "a whole number that fits").template get<I>();
     }
     template <class E>
     void Enum(const char* key, E& out, const std::vector<std::string>& names) {
@@ -185,6 +195,9 @@ bool AdsConfig::Parse(const std::string& fileName, const std::string& text, AdsC
         Read(json::parse(text), read);
     } catch (const json::parse_error& fault) {
         error = fileName + ": not valid JSON at byte " + std::to_string(fault.byte);
+        return false;
+    } catch (const json::out_of_range& fault) {  // a number beyond double range
+        error = fileName + ": not valid JSON: " + fault.what();
         return false;
     } catch (const ConfigFault& fault) {
         error = fileName + ": " + fault.message;

@@ -45,6 +45,11 @@ TEST(AdsConfig, AFaultyFileIsRefusedWholeWithTheKeyAtFault) {
         {R"({"consentSdk": {"showError": {"errorCode": 1, "text": "x"}}})",
          "ads.json: unknown key 'consentSdk.showError.text'"},
         {R"({"bannerID": "x",})", "ads.json: not valid JSON at byte 18"},
+        {R"({"adNetwork": {"fillRate": 1e400}})",
+         "ads.json: not valid JSON: [json.exception.out_of_range.406] number overflow parsing '1e400'"},
+        {R"({"consentSdk": {"showError": {"errorCode": 4294967297}}})",
+         "ads.json: key 'consentSdk.showError.errorCode': expected a whole number that fits"},
+        {R"({"adNetwork": {"seed": -1}})", "ads.json: key 'adNetwork.seed': expected a whole number that fits"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);

@@ -1,7 +1,9 @@
 #include "platform/render/RenderAssets.h"
 
 #include <algorithm>
+#include <cmath>
 #include <fstream>
+#include <limits>
 #include <nlohmann/json.hpp>
 #include <stdexcept>
 #include <utility>
@@ -21,6 +23,22 @@ using nlohmann::json;
 struct Fault : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
+
+// Deeper than any entry needs; bounded while parsing, so printing a bad value stays within the stack.
+constexpr int kMaxNesting = 32;
+
+json Parse(std::istream& in) {
+    return json::parse(in, [](int depth, json::parse_event_t event, json&) {
+        const bool opens = event == json::parse_event_t::object_start || event == json::parse_event_t::array_start;
+        if (opens && depth >= kMaxNesting) throw Fault("values nested more than " + std::to_string(kMaxNesting) + " deep");
+        return true;
+    });
+}
+
+std::string Shown(const json& v) {
+    const std::string s = v.dump();
+    return s.size() > 60 ? s.substr(0, 57) + "..." : s;
+}
 
 std::shared_ptr<Material> Sky(std::string name, Color overhead, Color horizon, Color ground, Color sun, float sunSize,
                               float stars) {
@@ -65,17 +83,23 @@ private:
     }
 
     float Number(const json& v, const std::string& field) const {
-        if (!v.is_number()) Refuse(field, "expected a number, got " + v.dump());
-        return v.get<float>();
+        if (!v.is_number()) Refuse(field, "expected a number, got " + Shown(v));
+        if (std::fabs(v.get<double>()) > std::numeric_limits<float>::max())
+            Refuse(field, Shown(v) + " is beyond the range of a float");
+        return static_cast<float>(v.get<double>());
     }
     int Whole(const json& e, const std::string& field, int fallback) const {
         if (!e.contains(field)) return fallback;
-        if (!e[field].is_number_integer()) Refuse(field, "expected a whole number, got " + e[field].dump());
-        return e[field].get<int>();
+        const json& v = e[field];
+        const bool fits = v.is_number_unsigned() ? v.get<std::uint64_t>() <= std::numeric_limits<int>::max()
+                                                 : v.is_number_integer() && v.get<std::int64_t>() >= std::numeric_limits<int>::min() &&
+                                                       v.get<std::int64_t>() <= std::numeric_limits<int>::max();
+        if (!fits) Refuse(field, "expected a whole number of 32 bits, got " + Shown(v));
+        return v.get<int>();
     }
     std::vector<float> Numbers(const json& v, const std::string& field, std::size_t count) const {
         if (!v.is_array() || v.size() != count)
-            Refuse(field, "expected " + std::to_string(count) + " numbers, got " + v.dump());
+            Refuse(field, "expected " + std::to_string(count) + " numbers, got " + Shown(v));
         std::vector<float> n;
         for (const json& x : v) n.push_back(Number(x, field));
         return n;
@@ -93,7 +117,7 @@ private:
     template <class T>
     std::shared_ptr<T> Named(const json& v, const std::string& field,
                              const std::vector<std::pair<std::string, std::shared_ptr<T>>>& added) const {
-        if (!v.is_string()) Refuse(field, "expected a name, got " + v.dump());
+        if (!v.is_string()) Refuse(field, "expected a name, got " + Shown(v));
         const std::string name = v.get<std::string>();
         for (const auto& [n, asset] : added)
             if (n == name) return asset;
@@ -113,7 +137,7 @@ private:
         ShaderKind shader = ShaderKind::Lit;
         if (e.contains("shader")) {
             const auto it = std::find(kShaders.begin(), kShaders.end(), e["shader"].is_string() ? e["shader"].get<std::string>() : "");
-            if (it == kShaders.end()) Refuse("shader", "expected one of Lit, Unlit, Mirror, Sky, Particle, Trail, got " + e["shader"].dump());
+            if (it == kShaders.end()) Refuse("shader", "expected one of Lit, Unlit, Mirror, Sky, Particle, Trail, got " + Shown(e["shader"]));
             shader = ShaderKind(it - kShaders.begin());
         }
         auto m = std::make_shared<Material>(e["name"].get<std::string>(), shader);
@@ -190,7 +214,7 @@ bool Load(const std::filesystem::path& file, AssetCatalog& catalog, std::string&
     }
     Additions additions;
     try {
-        FileReader(catalog, additions).Read(json::parse(in));
+        FileReader(catalog, additions).Read(Parse(in));
     } catch (const json::exception& e) {
         error = "render assets '" + file.string() + "': " + e.what();
         return false;

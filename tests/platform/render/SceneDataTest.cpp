@@ -82,9 +82,12 @@ TEST_F(RenderData, ASceneHoldsCamerasLightsAndRenderersThatShareTheirMaterials) 
 
 TEST_F(RenderData, AFaultyFileIsRefusedWholeNamingEntryAndField) {
     struct Case {
-        const char* text;
-        const char* says;
+        std::string text;
+        std::string says;
     };
+    const std::string deep = std::string(100000, '[') + std::string(100000, ']');
+    std::string zeros;
+    for (int i = 0; i < 40; ++i) zeros += "0,";
     const Case cases[] = {
         {R"({ "materials": [ { "name": "Ok" }, { "name": "Bad", "color": [1, 0] } ] })", "materials 'Bad', field 'color'"},
         {R"({ "materials": [ { "name": "Bad", "shader": "Glow" } ] })", "materials 'Bad', field 'shader'"},
@@ -93,11 +96,21 @@ TEST_F(RenderData, AFaultyFileIsRefusedWholeNamingEntryAndField) {
         {R"({ "renderTextures": [ { "name": "Bad", "width": 0 } ] })", "renderTextures 'Bad', field 'width'"},
         {R"({ "materials": [ { "color": [1, 1, 1, 1] } ] })", "needs a \"name\""},
         {R"({ "materials": [ )", "parse error"},
+        {R"({ "materials": [ { "name": "Bad", "color": [1, 1, 1e400, 1] } ] })", "number overflow parsing '1e400'"},
+        {R"({ "materials": [ { "name": "Bad", "color": )" + deep + " } ] }", "values nested more than 32 deep"},
+        {R"({ "materials": [ { "name": "Bad", "color": [1, 1, 1e39, 1] } ] })",
+         "materials 'Bad', field 'color': 1e+39 is beyond the range of a float"},
+        {R"({ "materials": [ { "name": "Bad", "floats": { "_Glow": -1e39 } } ] })",
+         "materials 'Bad', field 'floats._Glow': -1e+39 is beyond the range of a float"},
+        {R"({ "renderTextures": [ { "name": "Bad", "width": 4294967297 } ] })",
+         "renderTextures 'Bad', field 'width': expected a whole number of 32 bits, got 4294967297"},
+        {R"({ "materials": [ { "name": "Bad", "shader": [)" + zeros + "0] } ] }",
+         "field 'shader': expected one of Lit, Unlit, Mirror, Sky, Particle, Trail, got [" + zeros.substr(0, 56) + "...\n"},
     };
     for (const Case& c : cases) {
         std::string error;
-        EXPECT_FALSE(LoadText(c.text, error)) << c.text;
-        EXPECT_NE(error.find(c.says), std::string::npos) << error;
+        EXPECT_FALSE(LoadText(c.text, error)) << c.text.substr(0, 200);
+        EXPECT_NE((error + "\n").find(c.says), std::string::npos) << error.substr(0, 300);
         EXPECT_NE(error.find(file.string()), std::string::npos) << error;
     }
     EXPECT_FALSE(assets.Get<Material>("Ok"));
