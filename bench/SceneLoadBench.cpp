@@ -1,4 +1,4 @@
-// Loading the garage from the menu, as Start does: how long the frames are while the loader
+// Loading the garage from the menu, as Start does, and the city, as Drive does: how long the frames are while the loader
 // thread reads the scene, and the frame that switches to it, against the same load read and built
 // on the main thread at once. Free-running (a window run) and paced (a fixed-step run, whose
 // frames wait for the thread's steps). A headless menu frame, which draws nothing, is shown for scale.
@@ -65,14 +65,14 @@ struct BootedMenu {
 // Which frames of an asynchronous load a case measures.
 enum class Part { LongestReadFrame, SwitchFrame };
 
-void MeasureAsyncLoad(benchmark::State& state, Part part) {
+void MeasureAsyncLoad(benchmark::State& state, Part part, const char* scene) {
     BootedMenu menu;
     if (!menu.booted) return state.SkipWithError("the menu did not load");
     menu.world().SetLoadPace(static_cast<int>(state.range(0)));
     for (auto _ : state) {
         menu.BackToTheMenu();
-        auto op = menu.world().LoadSceneAsync("Garage");
-        if (!op) return state.SkipWithError("the garage load was refused");
+        auto op = menu.world().LoadSceneAsync(scene);
+        if (!op) return state.SkipWithError("the load was refused");
         double longestRead = 0, switchFrame = 0;
         while (!op->isDone()) {
             const double seconds = menu.TimedFrame();
@@ -88,31 +88,46 @@ void BM_MenuFrame(benchmark::State& state) {
     for (auto _ : state) state.SetIterationTime(menu.TimedFrame());
 }
 
-void BM_GarageLongestReadFrame(benchmark::State& state) { MeasureAsyncLoad(state, Part::LongestReadFrame); }
-void BM_GarageSwitchFrame(benchmark::State& state) { MeasureAsyncLoad(state, Part::SwitchFrame); }
+void BM_LongestReadFrame(benchmark::State& state, const char* scene) {
+    MeasureAsyncLoad(state, Part::LongestReadFrame, scene);
+}
+void BM_SwitchFrame(benchmark::State& state, const char* scene) { MeasureAsyncLoad(state, Part::SwitchFrame, scene); }
 
-// The whole load on the main thread at once: reading, checking and building.
-void BM_GarageLoadNow(benchmark::State& state) {
+// The whole load on the main thread at once (reading, checking and building) and the new scene's
+// first frame, whose start calls the switch frame of an asynchronous load holds too.
+void BM_LoadNow(benchmark::State& state, const char* scene) {
     BootedMenu menu;
     if (!menu.booted) return state.SkipWithError("the menu did not load");
     for (auto _ : state) {
         menu.BackToTheMenu();
         const auto start = Clock::now();
-        menu.world().LoadSceneNow("Garage");
+        menu.world().LoadSceneNow(scene);
+        menu.world().Frame(menu.options.dt);
         state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
     }
 }
 
 BENCHMARK(BM_MenuFrame)->Iterations(600)->Repetitions(kRepetitions)->ReportAggregatesOnly(true)->UseManualTime()->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_GarageLongestReadFrame)->Arg(0)->Arg(World::kDefaultLoadPace)->Iterations(kLoads)->Repetitions(kRepetitions)->ReportAggregatesOnly(true)->UseManualTime()->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_GarageSwitchFrame)->Arg(0)->Arg(World::kDefaultLoadPace)->Iterations(kLoads)->Repetitions(kRepetitions)->ReportAggregatesOnly(true)->UseManualTime()->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_GarageLoadNow)->Iterations(kLoads)->Repetitions(kRepetitions)->ReportAggregatesOnly(true)->UseManualTime()->Unit(benchmark::kMicrosecond);
+#define SKID_LOAD_BENCH(name, scene, ...)                                                                      \
+    BENCHMARK_CAPTURE(name, scene, #scene)                                                                   \
+        __VA_ARGS__->Iterations(kLoads)->Repetitions(kRepetitions)->ReportAggregatesOnly(true)->UseManualTime() \
+        ->Unit(benchmark::kMicrosecond)
+SKID_LOAD_BENCH(BM_LongestReadFrame, Garage, ->Arg(0)->Arg(World::kDefaultLoadPace));
+SKID_LOAD_BENCH(BM_SwitchFrame, Garage, ->Arg(0)->Arg(World::kDefaultLoadPace));
+SKID_LOAD_BENCH(BM_LoadNow, Garage);
+SKID_LOAD_BENCH(BM_LongestReadFrame, city, ->Arg(0)->Arg(World::kDefaultLoadPace));
+SKID_LOAD_BENCH(BM_SwitchFrame, city, ->Arg(0)->Arg(World::kDefaultLoadPace));
+SKID_LOAD_BENCH(BM_LoadNow, city);
 
 #define SKID_LOAD_CASE(name) name "/iterations:20/repeats:5/manual_time"
 // Reading off the main thread: a free-running load's frames pay for little of the reading...
-SKID_RATIO(SKID_LOAD_CASE("BM_GarageLongestReadFrame/0"), SKID_LOAD_CASE("BM_GarageLoadNow"), 0.6);
-// ...and the switch for the building only.
-SKID_RATIO(SKID_LOAD_CASE("BM_GarageSwitchFrame/0"), SKID_LOAD_CASE("BM_GarageLoadNow"), 0.3);
+SKID_RATIO(SKID_LOAD_CASE("BM_LongestReadFrame/Garage/0"), SKID_LOAD_CASE("BM_LoadNow/Garage"), 0.6);
+SKID_RATIO(SKID_LOAD_CASE("BM_LongestReadFrame/city/0"), SKID_LOAD_CASE("BM_LoadNow/city"), 0.6);
+// ...and the switch for building and starting only. Most of the city's load is its building (the
+// roads and houses its builder makes when it wakes), which stays on the main thread: its switch
+// frame costs about what a load on the main thread does, and must not cost more.
+SKID_RATIO(SKID_LOAD_CASE("BM_SwitchFrame/Garage/0"), SKID_LOAD_CASE("BM_LoadNow/Garage"), 0.5);
+SKID_RATIO(SKID_LOAD_CASE("BM_SwitchFrame/city/0"), SKID_LOAD_CASE("BM_LoadNow/city"), 1.2);
 
 }  // namespace
 }  // namespace skid

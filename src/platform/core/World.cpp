@@ -405,15 +405,16 @@ void World::ApplyPendingLoad() {
 }
 
 void World::AdvanceAsyncLoad() {
-    if (!pendingLoad_ || !pendingLoad_->job) return;
+    if (!pendingLoad_ || !pendingLoad_->job || pendingLoad_->prepared) return;
     SceneLoadJob& job = *pendingLoad_->job;
     SceneLoadOperation& op = *pendingLoad_->operation;
     job.Advance();
     op.progress_ = SceneLoadOperation::kReadShare * job.share();
     if (!job.finished()) return;
     std::string error;
+    // The thread is joined when the load is applied, a frame on: by then it has long finished
+    // exiting, which can take a good part of a millisecond.
     pendingLoad_->prepared = job.TakeResult(error);
-    pendingLoad_->job.reset();
     if (!pendingLoad_->prepared) {
         Log::Error(error);
         op.failed_ = op.done_ = true;
