@@ -16,6 +16,7 @@
 #include "drift/SkidMarks.h"
 #include "ads/AdsServices.h"
 #include "ads/FullScreenHold.h"
+#include "city/AIContoller.h"
 #include "platform/app/GameWindow.h"
 #include "platform/app/SystemLinks.h"
 #include "platform/app/UiLayer.h"
@@ -169,6 +170,7 @@ bool Game::Boot() {
     s.flusher = std::make_unique<PreferenceFlusher>(*s.prefs);
     world.AddSystem(*s.flusher);
     s.navigation.Attach(world);  // before the physics: kinematic agents step where they stand this frame
+    s.navigation.buildTilesPerFrame = 4;  // a scene's mesh grows over its first frames, never stalling one
     s.physics.Attach(world);
     // A fixed-step run has no real time to catch up on: its frames pay for every step their time needs.
     if (!windowed())
@@ -374,6 +376,10 @@ bool Game::WriteReport() const {
     report["prefs"] = prefs;
     report["log"] = {{"info", Log::Count(LogLevel::Info)}, {"error", Log::Count(LogLevel::Error)}};
     ReportPlay(services_->world, report);
+    if (const AIContoller* city = AIContoller::manager.get())
+        report["population"] = {{"trafficCars", city->currentCars}, {"pedestrians", city->currentHumans},
+                                {"carsMade", city->carsMade},       {"pedestriansMade", city->humansMade},
+                                {"carsStruck", city->carsStruck},   {"pedestriansStruck", city->humansStruck}};
     std::ofstream out(options_.reportFile);
     out << report.dump(2) << "\n";
     if (!out) {

@@ -7,9 +7,11 @@
 #include <DetourNavMeshQuery.h>
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "platform/core/Math.h"
+#include "platform/nav/NavMeshBuilder.h"
 #include "platform/nav/Navigation.h"
 
 namespace skid {
@@ -53,6 +55,7 @@ public:
     std::vector<NavMeshAgent*> agents;  // every enabled agent; crowdIndex_ -1 until it joins
     NavMeshTriangulation triangulation;
     bool triangulated = false;
+    std::unique_ptr<NavMeshBuild> building;  // a new mesh under way
 };
 
 }  // namespace skid

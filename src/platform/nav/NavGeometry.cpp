@@ -51,13 +51,14 @@ private:
     }
 
     void AddBox(Vector3 half, Vector3 origin, Quaternion rotation, int area) {
-        if ((rotation * Vector3::Up()).y > kUpright) AddSolid(half, origin, rotation);
+        const bool upright = (rotation * Vector3::Up()).y > kUpright;
+        if (upright) AddSolid(half, origin, rotation);
         const int first = VertexCount();
         for (int i = 0; i < 8; ++i) {
             const Vector3 local{i & 1 ? half.x : -half.x, i & 2 ? half.y : -half.y, i & 4 ? half.z : -half.z};
             AddVertex(origin + rotation * local);
         }
-        for (const auto& f : kBoxFaces) AddTriangle(first + f[0], first + f[1], first + f[2], area, &origin);
+        for (const auto& f : kBoxFaces) AddTriangle(first + f[0], first + f[1], first + f[2], area, &origin, upright);
     }
 
     void AddMesh(const std::vector<Vector3>& vertices, const std::vector<int>& triangles, Vector3 origin,
@@ -105,11 +106,14 @@ private:
 
     // Upward is cross(b - a, c - a), as the mesh files wind their faces; a box's faces are
     // turned to point away from its centre first.
-    void AddTriangle(int a, int b, int c, int area, const Vector3* centre = nullptr) {
+    void AddTriangle(int a, int b, int c, int area, const Vector3* centre = nullptr, bool upright = false) {
         Vector3 n = Cross(Vertex(b) - Vertex(a), Vertex(c) - Vertex(a));
         const float length = n.Length();
         if (length <= 0) return;
         if (centre && Dot(n, Vertex(a) + Vertex(b) + Vertex(c) - *centre * 3.0f) < 0) n = n * -1.0f;
+        // An upright box's base stands in for nothing its solid does not already say, and
+        // rasterising the bases of the ground and the buildings would cost as much as their tops.
+        if (centre && upright && n.y < 0) return;
         const bool walkable = area >= 0 && n.y / length >= minUpward_;
         out_.triangles.insert(out_.triangles.end(), {a, b, c});
         out_.areas.push_back(walkable ? static_cast<unsigned char>(area + 1) : NavGeometry::kNotWalkable);

@@ -45,7 +45,7 @@ void NavMeshAgent::HoldBody(bool kinematic) {
 
 bool NavMeshAgent::SetDestination(Vector3 target) {
     if (!navigation_) return false;
-    if (crowdIndex_ < 0) navigation_->BuildIfChanged();
+    if (crowdIndex_ < 0 && navigation_->buildTilesPerFrame <= 0) navigation_->BuildIfChanged();
     Navigation::Backend& b = navigation_->backend();
     const dtCrowdAgent* ag = CrowdAgent(navigation_, crowdIndex_);
     if (!ag || ag->state == DT_CROWDAGENT_STATE_INVALID) return false;

@@ -13,6 +13,14 @@
 
 namespace skid {
 
+// The tiles of a build and the Recast settings every tile shares.
+struct NavTileGrid {
+    rcConfig config{};
+    int tilesX = 0, tilesZ = 0;
+    float tileWorld = 0;  // tile side in world units
+    float origin[3]{};
+};
+
 namespace {
 
 constexpr int kVertsPerPoly = 6;
@@ -31,15 +39,8 @@ int Log2Ceil(int v) {
     return bits;
 }
 
-struct Grid {
-    rcConfig config{};
-    int tilesX = 0, tilesZ = 0;
-    float tileWorld = 0;  // tile side in world units
-    float origin[3]{};
-};
-
-Grid MakeGrid(const NavGeometry& g, const NavBuildSettings& s) {
-    Grid grid;
+NavTileGrid MakeGrid(const NavGeometry& g, const NavBuildSettings& s) {
+    NavTileGrid grid;
     rcConfig& c = grid.config;
     c.cs = std::max(s.cellSize, 0.01f);
     c.ch = std::max(s.cellHeight, 0.01f);
@@ -94,19 +95,19 @@ void SelectTriangles(const NavGeometry& g, const float* bmin, const float* bmax,
     }
 }
 
-// No floor inside a box: from a step below its base up to short of its top, so that a
-// walkable box keeps its own top.
+// No floor inside a box nor within an agent's height under it (its base is not rasterised),
+// up to short of its top, so that a walkable box keeps its own top.
 void MarkSolids(rcContext& ctx, const NavGeometry& g, const rcConfig& c, rcCompactHeightfield& chf) {
     for (const NavSolid& s : g.solids) {
         if (s.maxX < c.bmin[0] || s.minX > c.bmax[0] || s.maxZ < c.bmin[2] || s.minZ > c.bmax[2]) continue;
-        const float low = s.bottom - c.walkableClimb * c.ch, high = s.top - 1.5f * c.ch;
+        const float low = s.bottom - c.walkableHeight * c.ch, high = s.top - 1.5f * c.ch;
         if (high > low) rcMarkConvexPolyArea(&ctx, s.footprint, 4, low, high, RC_NULL_AREA, chf);
     }
 }
 
 // Recast's pipeline for one tile: rasterise, filter, erode, regions, contours, polygons, detail.
 // Returns Detour tile data (owned by the caller) or null when the tile holds nothing walkable.
-unsigned char* BuildTile(const NavGeometry& g, const Grid& grid, int tx, int tz, TileInput& in, int& dataSize,
+unsigned char* BuildTile(const NavGeometry& g, const NavTileGrid& grid, int tx, int tz, TileInput& in, int& dataSize,
                          int& polygons) {
     rcConfig c = grid.config;
     rcContext ctx(false);
@@ -134,8 +135,9 @@ unsigned char* BuildTile(const NavGeometry& g, const Grid& grid, int tx, int tz,
     solid.reset();
     MarkSolids(ctx, g, c, *chf);
     if (!rcErodeWalkableArea(&ctx, c.walkableRadius, *chf)) return nullptr;
-    if (!rcBuildDistanceField(&ctx, *chf)) return nullptr;
-    if (!rcBuildRegions(&ctx, *chf, c.borderSize, c.minRegionArea, c.mergeRegionArea)) return nullptr;
+    // Monotone regions: a third of the watershed's cost on a city, for longer, thinner polygons
+    // that the agents' path smoothing straightens out.
+    if (!rcBuildRegionsMonotone(&ctx, *chf, c.borderSize, c.minRegionArea, c.mergeRegionArea)) return nullptr;
 
     std::unique_ptr<rcContourSet, FreeContours> contours(rcAllocContourSet());
     if (!contours || !rcBuildContours(&ctx, *chf, c.maxSimplificationError, c.maxEdgeLen, *contours)) return nullptr;
@@ -178,7 +180,7 @@ unsigned char* BuildTile(const NavGeometry& g, const Grid& grid, int tx, int tz,
     return data;
 }
 
-dtNavMesh* MakeEmptyMesh(const Grid& grid) {
+dtNavMesh* MakeEmptyMesh(const NavTileGrid& grid) {
     dtNavMesh* mesh = dtAllocNavMesh();
     dtNavMeshParams params{};
     rcVcopy(params.orig, grid.origin);
@@ -192,28 +194,42 @@ dtNavMesh* MakeEmptyMesh(const Grid& grid) {
 
 }  // namespace
 
-dtNavMesh* BuildNavMesh(const NavGeometry& geometry, const NavBuildSettings& settings, NavBuildStats& stats) {
-    const auto started = std::chrono::steady_clock::now();
-    stats = {};
-    const bool any = geometry.AnyWalkable();
-    Grid grid;
-    if (any) grid = MakeGrid(geometry, settings);
-    else grid.tilesX = grid.tilesZ = 1, grid.tileWorld = 1;
-    dtNavMesh* mesh = MakeEmptyMesh(grid);
+NavMeshBuild::NavMeshBuild(NavGeometry geometry, const NavBuildSettings& settings, std::uint64_t hash)
+    : geometry_(std::move(geometry)), hash_(hash), grid_(std::make_unique<NavTileGrid>()) {
+    walkable_ = geometry_.AnyWalkable();
+    if (walkable_) *grid_ = MakeGrid(geometry_, settings);
+    else grid_->tilesX = grid_->tilesZ = 1, grid_->tileWorld = 1;
+    mesh_ = MakeEmptyMesh(*grid_);
+}
+
+NavMeshBuild::~NavMeshBuild() { dtFreeNavMesh(mesh_); }
+
+bool NavMeshBuild::Step(int tiles) {
+    using Clock = std::chrono::steady_clock;
+    const auto started = Clock::now();
+    const int total = walkable_ ? grid_->tilesX * grid_->tilesZ : 0;
+    const int last = tiles > 0 ? std::min(total, next_ + tiles) : total;
     TileInput input;
-    for (int tz = 0; any && tz < grid.tilesZ; ++tz)
-        for (int tx = 0; tx < grid.tilesX; ++tx) {
-            int size = 0, polygons = 0;
-            unsigned char* data = BuildTile(geometry, grid, tx, tz, input, size, polygons);
-            if (!data) continue;
-            if (dtStatusFailed(mesh->addTile(data, size, DT_TILE_FREE_DATA, 0, nullptr))) {
+    while (next_ < last) {
+        const int tx = next_ % grid_->tilesX, tz = next_ / grid_->tilesX;
+        ++next_;
+        int size = 0, polygons = 0;
+        if (unsigned char* data = BuildTile(geometry_, *grid_, tx, tz, input, size, polygons)) {
+            if (dtStatusSucceed(mesh_->addTile(data, size, DT_TILE_FREE_DATA, 0, nullptr))) {
+                ++stats_.tiles;
+                stats_.polygons += polygons;
+            } else {
                 dtFree(data);
-                continue;
             }
-            ++stats.tiles;
-            stats.polygons += polygons;
         }
-    stats.milliseconds = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
+    }
+    stats_.milliseconds += std::chrono::duration<double, std::milli>(Clock::now() - started).count();
+    return next_ >= total;
+}
+
+dtNavMesh* NavMeshBuild::Take() {
+    dtNavMesh* mesh = mesh_;
+    mesh_ = nullptr;
     return mesh;
 }
 

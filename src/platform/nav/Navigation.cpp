@@ -10,7 +10,6 @@
 #include "platform/nav/NavBackend.h"
 #include "platform/nav/NavGeometry.h"
 #include "platform/nav/NavMeshAgent.h"
-#include "platform/nav/NavMeshBuilder.h"
 #include "platform/nav/NavMeshSettings.h"
 
 namespace skid {
@@ -150,27 +149,35 @@ void Navigation::Attach(World& world) {
 
 void Navigation::Detach(World& world) { world.RemoveSystem(*this); }
 
-void Navigation::BuildIfChanged() {
+void Navigation::StartBuildIfChanged() {
+    if (!geometryChanged_ || !world_) return;
+    geometryChanged_ = false;
     Backend& b = *backend_;
-    if (geometryChanged_ && world_) {
-        geometryChanged_ = false;
-        const auto started = std::chrono::steady_clock::now();
-        const NavMeshSettings* scene = world_->FindObjectOfType<NavMeshSettings>();
-        const NavBuildSettings settings = scene && scene->enabled() ? NavBuildSettings(*scene) : NavBuildSettings{};
-        const NavGeometry geometry = GatherNavGeometry(*world_, settings);
-        const std::uint64_t hash = geometry.Hash(settings);
-        if (!b.mesh || hash != b.hash) {
-            for (NavMeshAgent* a : b.agents)
-                if (a->crowdIndex_ >= 0 && a->hasPath()) a->wantsDestination_ = true;
-            NavBuildStats stats;
-            b.Use(BuildNavMesh(geometry, settings, stats), hash, maxAgents, maxAgentRadius);
-            ++info_.builds;
-            info_.tiles = stats.tiles;
-            info_.polygons = stats.polygons;
-            info_.buildMilliseconds =
-                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
-        }
-    }
+    const auto started = std::chrono::steady_clock::now();
+    const NavMeshSettings* scene = world_->FindObjectOfType<NavMeshSettings>();
+    const NavBuildSettings settings = scene && scene->enabled() ? NavBuildSettings(*scene) : NavBuildSettings{};
+    NavGeometry geometry = GatherNavGeometry(*world_, settings);
+    const std::uint64_t hash = geometry.Hash(settings);
+    gatherMilliseconds_ = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
+    if (b.building ? b.building->hash() == hash : b.mesh && b.hash == hash) return;
+    b.building = std::make_unique<NavMeshBuild>(std::move(geometry), settings, hash);
+}
+
+void Navigation::ContinueBuild(int tiles) {
+    Backend& b = *backend_;
+    if (!b.building || !b.building->Step(tiles)) return;
+    for (NavMeshAgent* a : b.agents)
+        if (a->crowdIndex_ >= 0 && a->hasPath()) a->wantsDestination_ = true;
+    b.Use(b.building->Take(), b.building->hash(), maxAgents, maxAgentRadius);
+    ++info_.builds;
+    info_.tiles = b.building->stats().tiles;
+    info_.polygons = b.building->stats().polygons;
+    info_.buildMilliseconds = gatherMilliseconds_ + b.building->stats().milliseconds;
+    b.building.reset();
+}
+
+void Navigation::JoinWaitingAgents() {
+    Backend& b = *backend_;
     if (!b.crowd) return;
     for (NavMeshAgent* a : b.agents) {
         if (a->crowdIndex_ >= 0) continue;
@@ -181,6 +188,19 @@ void Navigation::BuildIfChanged() {
             a->SetDestination(a->destination());
         }
     }
+}
+
+void Navigation::BuildIfChanged() {
+    StartBuildIfChanged();
+    ContinueBuild(0);
+    JoinWaitingAgents();
+}
+
+bool Navigation::building() const { return backend_->building != nullptr; }
+
+void Navigation::Refresh() {
+    if (buildTilesPerFrame > 0) JoinWaitingAgents();
+    else BuildIfChanged();
 }
 
 void Navigation::AddAgent(NavMeshAgent& agent) {
@@ -196,7 +216,11 @@ void Navigation::RemoveAgent(NavMeshAgent& agent) {
 }
 
 void Navigation::Simulate(World& world, double gameSeconds) {
-    BuildIfChanged();
+    if (buildTilesPerFrame > 0) {
+        StartBuildIfChanged();
+        ContinueBuild(buildTilesPerFrame);
+    }
+    Refresh();
     Backend& b = *backend_;
     if (!b.crowd) return;
     const float dt = std::min(static_cast<float>(gameSeconds), kMaxCrowdStep);
@@ -223,7 +247,7 @@ void Navigation::Simulate(World& world, double gameSeconds) {
 bool Navigation::SamplePosition(Vector3 source, NavMeshHit& hit, float maxDistance, int areaMask) {
     hit = NavMeshHit{};
     hit.position = source;
-    BuildIfChanged();
+    Refresh();
     Backend& b = *backend_;
     if (!b.query || !(maxDistance >= 0)) return false;
     dtQueryFilter filter;
@@ -253,8 +277,10 @@ const NavMeshTriangulation& Navigation::CalculateTriangulation() {
 
 void Navigation::DrawDebug(World& world) {
     DebugDraw* lines = world.TryService<DebugDraw>();
-    if (!lines) return;
-    const NavMeshTriangulation& mesh = CalculateTriangulation();
+    Backend& b = *backend_;
+    if (!lines || !b.mesh) return;
+    if (!b.triangulated) b.Triangulate();
+    const NavMeshTriangulation& mesh = b.triangulation;
     const Color road{0.2f, 0.6f, 1.0f, 0.6f}, other{0.3f, 1.0f, 0.4f, 0.6f}, path{1.0f, 0.8f, 0.1f, 1.0f};
     const Vector3 lift{0, 0.05f, 0};
     for (std::size_t t = 0; t < mesh.areas.size(); ++t) {

@@ -7,9 +7,10 @@
 //   NavMeshHit hit;
 //   if (navigation.SamplePosition(point, hit, 5, 1 << 0)) agent.SetDestination(hit.position);
 //
-// The mesh is built on first use after a walkable surface (NavWalkable) or the scene's
-// NavMeshSettings joined or left, so a scene load builds it once, before its first frame.
-// Agents are moved every frame by the scaled frame time, before the physics step.
+// The mesh is built after a walkable surface (NavWalkable) or the scene's NavMeshSettings
+// joined or left: at once on first use, or, with a frame budget, a slice of tiles every frame
+// (a scene load then never waits for it). A reload that brings back the same geometry keeps the
+// mesh. Agents are moved every frame by the scaled frame time, before the physics step.
 
 #include <cstdint>
 #include <limits>
@@ -53,6 +54,10 @@ public:
     bool debugDraw = false;      // the mesh's edges and the agents' paths as debug lines
     int maxAgents = 512;         // agents that can be on the mesh at once [Limit: >= 1]
     float maxAgentRadius = 3.0f; // largest agent radius the crowd looks around for, metres [Limit: > 0]
+    // Above 0, each frame builds this many tiles of a new mesh (a count, not a time, so that a
+    // run replays alike) and queries and agents see the last whole mesh (none at first) until
+    // the new one is done; 0 builds it whole on first use.
+    int buildTilesPerFrame = 0;
 
     Navigation();
     ~Navigation() override;
@@ -70,10 +75,12 @@ public:
     // The nearest point of the mesh within maxDistance of `source` on a polygon whose area bit is
     // in areaMask (bit i is area type i; -1 all). Returns hit.hit; see NavMeshHit for a failure.
     bool SamplePosition(Vector3 source, NavMeshHit& hit, float maxDistance, int areaMask);
-    // Valid until the mesh is next rebuilt.
+    // Valid until the mesh is next rebuilt. A build under way is finished first: what agents
+    // measure the mesh by must be all of it.
     const NavMeshTriangulation& CalculateTriangulation();
-    // Builds the mesh now if its geometry changed (a load calls it; queries do it themselves).
+    // Builds the mesh now, whole, if its geometry changed; waiting agents join it.
     void BuildIfChanged();
+    bool building() const;
     const NavMeshInfo& info() const { return info_; }
 
     // --- used by the navigation components
@@ -85,13 +92,17 @@ public:
     Backend& backend() { return *backend_; }
 
 private:
-    void Flush();
+    void StartBuildIfChanged();
+    void ContinueBuild(int tiles);
+    void JoinWaitingAgents();
+    void Refresh();  // what a query does first
     void DrawDebug(World& world);
 
     World* world_ = nullptr;
     std::unique_ptr<Backend> backend_;
     NavMeshInfo info_;
     bool geometryChanged_ = true;
+    double gatherMilliseconds_ = 0;
 };
 
 }  // namespace skid

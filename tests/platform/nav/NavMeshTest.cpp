@@ -189,3 +189,39 @@ TEST_F(StreetMesh, DrawsTheMeshAndThePathsAsDebugLinesOnlyWhenAskedTo) {
 
 }  // namespace
 }  // namespace skid
+
+namespace skid {
+namespace {
+
+// With a frame budget the mesh grows a slice of tiles a frame: until it is whole, searches see
+// the last whole mesh (none at first) and agents wait; then they walk.
+TEST_F(NavFixture, WithAFrameBudgetTheMeshIsBuiltAcrossFramesAndUsedWhenWhole) {
+    navigation.buildTilesPerFrame = 1;
+    SceneObject& settings = world.CreateObject("Settings");
+    settings.AddComponent<NavMeshSettings>().tileSize = 16;
+    Slab("Road", {0, 0, 0}, 40, 8, kRoad);
+    NavMeshAgent& walker = Agent("Walker", {-15, 0, 0});
+    NavMeshHit hit;
+    int frames = 0;
+    while (!navigation.SamplePosition({0, 0, 0}, hit, 1, kNavAllAreas) && frames < 200) {
+        EXPECT_FALSE(walker.SetDestination({15, 0, 0}));
+        Run(kFrame);
+        ++frames;
+    }
+    EXPECT_GT(frames, 10) << "the tiles took a frame each";
+    EXPECT_FALSE(navigation.building());
+    ASSERT_TRUE(walker.SetDestination({15, 0, 0}));
+    EXPECT_TRUE(RunUntil(10, [&] { return Flat(walker.node().position(), {15, 0, 0}) < 0.3f; }));
+
+    Slab("Yard", {0, 0, 30}, 20, 20, kPavement);  // a rebuild under way keeps the old mesh in use
+    Run(kFrame);
+    ASSERT_TRUE(navigation.building());
+    EXPECT_TRUE(navigation.SamplePosition({0, 0, 0}, hit, 1, kNavAllAreas));
+    EXPECT_FALSE(navigation.SamplePosition({0, 0, 30}, hit, 1, kNavAllAreas));
+    EXPECT_FALSE(navigation.CalculateTriangulation().vertices.empty());
+    EXPECT_FALSE(navigation.building()) << "the triangulation asks for the whole mesh";
+    EXPECT_TRUE(navigation.SamplePosition({0, 0, 30}, hit, 1, kNavAllAreas));
+}
+
+}  // namespace
+}  // namespace skid
