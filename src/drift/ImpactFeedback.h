@@ -19,8 +19,8 @@ public:
     std::string wallTag = "Wall";
     float minImpactSpeed = 2;       // metres per second across the wall below which nothing shows [Limit: >= 0]
     float fullImpactSpeed = 20;     // metres per second of the fullest sparks and shake [Limit: > 0]
-    float sparkRate = 900;          // sparks per second at full strength [Limit: >= 0]
-    float sparkSeconds = 0.12f;     // how long a burst sends sparks out [Limit: >= 0]
+    float sparkRate = 1500;         // sparks per second at full strength [Limit: >= 0]
+    float sparkSeconds = 0.15f;     // how long a burst sends sparks out [Limit: >= 0]
 
     void Start() override;
     void Update() override;
