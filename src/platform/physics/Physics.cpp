@@ -223,7 +223,12 @@ struct Overlaps : btCollisionWorld::ContactResultCallback {
 
 // ---------------------------------------------------------------- backend
 
-Physics::Backend::Backend() { world.setGravity(ToBt(gravity)); }
+// Bodies that sleep or never move keep the box they were added with: a city's thousands of static
+// colliders cost nothing per step.
+Physics::Backend::Backend() {
+    world.setGravity(ToBt(gravity));
+    world.setForceUpdateAllAabbs(false);
+}
 
 Physics::Backend::~Backend() {
     for (auto& body : bodies) {
@@ -452,6 +457,7 @@ void Physics::Backend::Rebuild(PhysicsBody& body) {
         object->setRestitution(c->bounciness);
         object->setUserPointer(&body);
         c->childIndex_ = 0;
+        object->setActivationState(ISLAND_SLEEPING);  // static: never moves once built
         body.object = std::move(object);
         world.addCollisionObject(body.object.get(), btBroadphaseProxy::StaticFilter,
                                  btBroadphaseProxy::AllFilter ^ btBroadphaseProxy::StaticFilter);
