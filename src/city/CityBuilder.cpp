@@ -5,12 +5,15 @@
 
 #include "city/CityMeshes.h"
 #include "platform/core/World.h"
+#include "platform/nav/NavWalkable.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/render/MeshRenderer.h"
 
 namespace skid {
 
 namespace {
+constexpr int kRoadArea = 0;
+constexpr int kPavementArea = 1;
 constexpr float kWallThickness = 1;
 constexpr float kVerge = 150;          // m of land drawn beyond the wall, into the fog
 constexpr float kGroundDepth = 1;      // m of the ground's collider below the road
@@ -33,6 +36,8 @@ void Draw(SceneObject& o, std::shared_ptr<Mesh> mesh, std::vector<std::shared_pt
     r.materials = std::move(materials);
     r.castShadows = shadows;
 }
+
+void Walkable(SceneObject& o, int area) { o.AddComponent<NavWalkable>().area = area; }
 
 void Collide(SceneObject& o, Vector3 centre, Vector3 size) {
     auto& box = o.AddComponent<BoxCollider>();
@@ -58,6 +63,7 @@ void CityBuilder::BuildGround(SceneObject& city) {
     const Vector3 size{bounds.Width() + 2 * kWallThickness, kGroundDepth, bounds.Depth() + 2 * kWallThickness};
     auto ground = Made("Ground", "Road", {});
     Collide(*ground, {0, -kGroundDepth / 2, 0}, size);
+    Walkable(*ground, kRoadArea);
     Draw(*ground, CityMeshes::Slab(size, 0), {road}, false);
     auto markings = Made("RoadMarkings", "Road", {});
     Draw(*markings, CityMeshes::RoadMarkings(*layout_), {roadPaint}, false);
@@ -75,6 +81,7 @@ void CityBuilder::BuildBlock(SceneObject& city, const CityBlock& block, int inde
     const CitySettings& s = layout_->settings();
     auto slab = Made("Block" + std::to_string(block.column) + "_" + std::to_string(block.row), "Pavement", origin);
     Collide(*slab, {0, pavementHeight / 2, 0}, {block.area.Width(), pavementHeight, block.area.Depth()});
+    Walkable(*slab, kPavementArea);
     Draw(*slab, CityMeshes::Pavement(block, pavementHeight), {pavement}, false);
 
     auto buildings = Made("Buildings", "Wall", {});

@@ -6,7 +6,8 @@
 //
 // Tags: the ground "Road" (drift points count there), pavements "Pavement", buildings, lamps,
 // trees, barriers and the boundary "Wall" (striking them wipes the running drift). The ground
-// and pavements are walkable for the city's agents (areas 0 and 1).
+// and pavements are walkable for the city's agents (navigation areas 0 road and 1 pavement); every
+// other collider is an obstacle they go round.
 
 #include <memory>
 #include <vector>

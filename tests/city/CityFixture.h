@@ -23,6 +23,7 @@
 #include "platform/data/SceneLoader.h"
 #include "platform/input/DebugKeys.h"
 #include "platform/input/Input.h"
+#include "platform/nav/Navigation.h"
 #include "platform/physics/Physics.h"
 #include "platform/physics/RigidBody.h"
 #include "platform/physics/WheelCollider.h"
@@ -92,12 +93,16 @@ protected:
         world.Provide(debugDraw);
         world.Provide(renderSettings);
         world.AddSystem(renderSettings);
+        navigation.Attach(world);  // before the physics, as the game does
         physics.Attach(world);
         audio.Install(world);
         world.SetSceneSource(scenes_);
         world.SetSceneList(scenes);
     }
-    ~CityFixture() override { physics.Detach(world); }
+    ~CityFixture() override {
+        physics.Detach(world);
+        navigation.Detach(world);
+    }
 
     // Loads the city and runs its frames until the chase camera's reload on entry is over; false
     // when it does not load.
@@ -152,6 +157,7 @@ protected:
     Screen screen;
     LinkOpener links;
     RenderSettings renderSettings;
+    Navigation navigation;
     Physics physics;
     Audio audio{AudioOutput::Silent};
     World world;

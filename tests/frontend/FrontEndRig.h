@@ -25,6 +25,7 @@
 #include "platform/input/DebugKeys.h"
 #include "platform/input/Input.h"
 #include "platform/log/Log.h"
+#include "platform/nav/Navigation.h"
 #include "platform/physics/Physics.h"
 #include "platform/prefs/StoredPreferences.h"
 #include "platform/render/RenderAssets.h"
@@ -67,6 +68,7 @@ public:
         world.Provide(debugDraw);
         world.Provide(renderSettings);
         world.AddSystem(renderSettings);
+        navigation.Attach(world);  // the play scene's agents walk on it
         physics.Attach(world);
         audio.Install(world);
         std::vector<SceneEntry> list;
@@ -80,7 +82,10 @@ public:
         world.Provide(sdk);
         world.Provide(consentSdk);
     }
-    ~FrontEndRig() { physics.Detach(world); }
+    ~FrontEndRig() {
+        physics.Detach(world);
+        navigation.Detach(world);
+    }
 
     // Builds a scene from text; false (and a test failure) when it is refused.
     bool LoadText(std::string text) {
@@ -150,6 +155,7 @@ public:
     Random random;
     Screen screen;
     RenderSettings renderSettings;
+    Navigation navigation;
     Physics physics;
     Audio audio{AudioOutput::Silent};
     World world;
