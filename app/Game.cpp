@@ -249,7 +249,8 @@ int Game::Run() {
         return bootFailure_;
     }
     const bool ran = windowed() ? RunWindowed()
-                                : RunHeadless(options_.frames.value_or(std::max(kDefaultHeadlessFrames, LastScreenshotFrame())));
+                                : RunHeadless(options_.frames.value_or(
+                                      std::max(kDefaultHeadlessFrames, LastScreenshotFrame())));
     // A phone pauses an application before it ends it; what components save then is in the report.
     services_->world.SetApplicationPaused(true);
     services_->prefs->Flush();
@@ -345,7 +346,8 @@ bool Game::RunWindowed() {
         }
         s.world.Frame(s.window->NextFrameSeconds());
         if (s.inputScript)
-            for (const std::string& file : s.inputScript->screenshotsNow()) saved = s.world.Service<Renderer>().Screenshot(file) && saved;
+            for (const std::string& file : s.inputScript->screenshotsNow())
+                saved = s.world.Service<Renderer>().Screenshot(file) && saved;
         s.window->Present();
         ++frame;
         if (!GoesOn()) break;

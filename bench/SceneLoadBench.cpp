@@ -1,7 +1,8 @@
-// Loading the garage from the menu, as Start does, and the city, as Drive does: how long the frames are while the loader
-// thread reads the scene, and the frame that switches to it, against the same load read and built
-// on the main thread at once. Free-running (a window run) and paced (a fixed-step run, whose
-// frames wait for the thread's steps). A headless menu frame, which draws nothing, is shown for scale.
+// Loading the garage from the menu, as Start does, and the city, as Drive does: how long the
+// frames are while the loader thread reads the scene, and the frame that switches to it, against
+// the same load read and built on the main thread at once. Free-running (a window run) and paced
+// (a fixed-step run, whose frames wait for the thread's steps). A headless menu frame, which draws
+// nothing, is shown for scale.
 
 #include <benchmark/benchmark.h>
 
@@ -107,7 +108,12 @@ void BM_LoadNow(benchmark::State& state, const char* scene) {
     }
 }
 
-BENCHMARK(BM_MenuFrame)->Iterations(600)->Repetitions(kRepetitions)->ReportAggregatesOnly(true)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_MenuFrame)
+    ->Iterations(600)
+    ->Repetitions(kRepetitions)
+    ->ReportAggregatesOnly(true)
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond);
 #define SKID_LOAD_BENCH(name, scene, ...)                                                                      \
     BENCHMARK_CAPTURE(name, scene, #scene)                                                                   \
         __VA_ARGS__->Iterations(kLoads)->Repetitions(kRepetitions)->ReportAggregatesOnly(true)->UseManualTime() \

@@ -108,7 +108,8 @@ public:
     }
 
     InputScriptPick Pick(const json& v) const {
-        if (!v.is_object()) Refuse("\"pick\"", "expected an object with \"path\" and \"index\" or \"option\", got " + Shown(v));
+        if (!v.is_object())
+            Refuse("\"pick\"", "expected an object with \"path\" and \"index\" or \"option\", got " + Shown(v));
         InputScriptPick pick;
         for (auto& [name, value] : v.items()) {
             const std::string field = "\"pick\"." + json(name).dump();
@@ -118,7 +119,8 @@ public:
             else Refuse(field, "unknown field");
         }
         if (pick.path.empty()) Refuse("\"pick\"", "missing \"path\"");
-        if (pick.index.has_value() == pick.option.has_value()) Refuse("\"pick\"", "needs one of \"index\" or \"option\"");
+        if (pick.index.has_value() == pick.option.has_value())
+            Refuse("\"pick\"", "needs one of \"index\" or \"option\"");
         return pick;
     }
 

@@ -1,5 +1,7 @@
 #include "platform/input/InputScriptSystem.h"
 
+#include <algorithm>
+
 #include "platform/core/World.h"
 #include "platform/log/Log.h"
 #include "platform/ui/Button.h"
@@ -48,41 +50,56 @@ void InputScriptSystem::Render(World& world) {
 
 void InputScriptSystem::ApplyUi(World& world, std::size_t index) {
     const InputScriptEvent& e = script_.events()[index];
-    std::string why;
     // A full-screen advertisement (or a window without focus) pauses the application and covers
     // the whole UI: a player's press cannot reach an element then.
     if (world.applicationPaused()) {
         const char* field = e.click ? "click" : e.pick ? "pick" : "slide";
         const std::string& path = e.click ? *e.click : e.pick ? e.pick->path : e.slide->path;
-        return Fail(index, field, "'" + path + "' is covered: the application is paused (a full-screen advertisement shows)");
+        return Fail(index, field,
+                    "'" + path + "' is covered: the application is paused (a full-screen advertisement shows)");
     }
-    if (e.click) {
-        Button* button = UiLookup::FindShown<Button>(world, *e.click, "Button", why);
-        if (!button) return Fail(index, "click", why);
-        if (!button->Click()) Log::Info(name_ + ": event " + std::to_string(index) + " clicks '" + *e.click +
-                                        "', which does not take clicks now");
+    if (e.click && !Click(world, index, *e.click)) return;
+    if (e.pick && !Pick(world, index, *e.pick)) return;
+    if (e.slide) Slide(world, index, *e.slide);
+}
+
+bool InputScriptSystem::Click(World& world, std::size_t index, const std::string& path) {
+    std::string why;
+    Button* button = UiLookup::FindShown<Button>(world, path, "Button", why);
+    if (!button) return Fail(index, "click", why), false;
+    if (!button->Click())
+        Log::Info(name_ + ": event " + std::to_string(index) + " clicks '" + path +
+                  "', which does not take clicks now");
+    return true;
+}
+
+bool InputScriptSystem::Pick(World& world, std::size_t index, const InputScriptPick& pick) {
+    std::string why;
+    Dropdown* dropdown = UiLookup::FindShown<Dropdown>(world, pick.path, "Dropdown", why);
+    if (!dropdown) return Fail(index, "pick", why), false;
+    const auto& options = dropdown->options();
+    int chosen = pick.index.value_or(-1);
+    if (pick.option) {
+        auto it = std::find(options.begin(), options.end(), *pick.option);
+        if (it != options.end()) chosen = static_cast<int>(it - options.begin());
     }
-    if (e.pick) {
-        Dropdown* dropdown = UiLookup::FindShown<Dropdown>(world, e.pick->path, "Dropdown", why);
-        if (!dropdown) return Fail(index, "pick", why);
-        const auto& options = dropdown->options();
-        int chosen = e.pick->index.value_or(-1);
-        if (e.pick->option)
-            for (std::size_t i = 0; i < options.size() && chosen < 0; ++i)
-                if (options[i] == *e.pick->option) chosen = static_cast<int>(i);
-        if (chosen < 0 || chosen >= static_cast<int>(options.size()))
-            return Fail(index, "pick", "'" + e.pick->path + "' has no entry " +
-                                           (e.pick->option ? "'" + *e.pick->option + "'" : std::to_string(chosen)) +
-                                           " among its " + std::to_string(options.size()));
-        dropdown->Pick(chosen);
+    if (chosen < 0 || chosen >= static_cast<int>(options.size())) {
+        const std::string entry = pick.option ? "'" + *pick.option + "'" : std::to_string(chosen);
+        return Fail(index, "pick", "'" + pick.path + "' has no entry " + entry + " among its " +
+                                       std::to_string(options.size())),
+               false;
     }
-    if (e.slide) {
-        Slider* slider = UiLookup::FindShown<Slider>(world, e.slide->path, "Slider", why);
-        if (!slider) return Fail(index, "slide", why);
-        if (slider->interactable) slider->Drag(e.slide->value);
-        else Log::Info(name_ + ": event " + std::to_string(index) + " slides '" + e.slide->path +
-                       "', which cannot be dragged");
-    }
+    dropdown->Pick(chosen);
+    return true;
+}
+
+void InputScriptSystem::Slide(World& world, std::size_t index, const InputScriptSlide& slide) {
+    std::string why;
+    Slider* slider = UiLookup::FindShown<Slider>(world, slide.path, "Slider", why);
+    if (!slider) return Fail(index, "slide", why);
+    if (slider->interactable) slider->Drag(slide.value);
+    else
+        Log::Info(name_ + ": event " + std::to_string(index) + " slides '" + slide.path + "', which cannot be dragged");
 }
 
 void InputScriptSystem::Fail(std::size_t index, const char* field, const std::string& why) {

@@ -40,6 +40,10 @@ private:
     void Apply(const InputScriptEvent& event);
     void ShowKeys();
     void ApplyUi(World& world, std::size_t index);
+    // False when the event failed the run.
+    bool Click(World& world, std::size_t index, const std::string& path);
+    bool Pick(World& world, std::size_t index, const InputScriptPick& pick);
+    void Slide(World& world, std::size_t index, const InputScriptSlide& slide);
     void Fail(std::size_t index, const char* field, const std::string& why);
 
     InputScript script_;
