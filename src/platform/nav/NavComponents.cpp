@@ -16,7 +16,8 @@ void RegisterNavComponents(ComponentRegistry& registry) {
         .Field("agentSlope", &NavMeshSettings::agentSlope)
         .Field("cellSize", &NavMeshSettings::cellSize)
         .Field("cellHeight", &NavMeshSettings::cellHeight)
-        .Field("tileSize", &NavMeshSettings::tileSize);
+        .Field("tileSize", &NavMeshSettings::tileSize)
+        .Field("drawDebug", &NavMeshSettings::drawDebug);
     registry.Register<NavMeshAgent>("NavMeshAgent")
         .Field("speed", &NavMeshAgent::speed)
         .Field("angularSpeed", &NavMeshAgent::angularSpeed)

@@ -11,6 +11,8 @@ class Navigation;
 
 class NavMeshSettings : public Component, public NavBuildSettings {
 public:
+    bool drawDebug = false;  // the mesh's edges and the agents' paths as debug lines
+
     void OnEnable() override;
     void OnDisable() override;
 

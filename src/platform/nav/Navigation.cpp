@@ -241,7 +241,8 @@ void Navigation::Simulate(World& world, double gameSeconds) {
                 b.crowd->resetMoveTarget(a->crowdIndex_);
         }
     }
-    if (debugDraw) DrawDebug(world);
+    const NavMeshSettings* scene = world.FindObjectOfType<NavMeshSettings>();
+    if (debugDraw || (scene && scene->drawDebug)) DrawDebug(world);
 }
 
 bool Navigation::SamplePosition(Vector3 source, NavMeshHit& hit, float maxDistance, int areaMask) {

@@ -51,7 +51,7 @@ struct NavMeshInfo {
 
 class Navigation : public WorldSystem {
 public:
-    bool debugDraw = false;      // the mesh's edges and the agents' paths as debug lines
+    bool debugDraw = false;      // the mesh's edges and the agents' paths as debug lines (or the scene's drawDebug)
     int maxAgents = 512;         // agents that can be on the mesh at once [Limit: >= 1]
     float maxAgentRadius = 3.0f; // largest agent radius the crowd looks around for, metres [Limit: > 0]
     // Above 0, each frame builds this many tiles of a new mesh (a count, not a time, so that a
