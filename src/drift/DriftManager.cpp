@@ -1,5 +1,6 @@
 #include "drift/DriftManager.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -20,6 +21,7 @@ constexpr const char* kTotalKey = "TotalScores";
 constexpr double kSavePeriod = 3;        // s of game time between two saves of the total
 constexpr double kProbePeriod = 0.1;     // s of game time between two road probes
 constexpr float kProbeLength = 100;      // world units
+constexpr double kStopSlack = 1e-9;      // game time adds up in double: a stop due now must not wait a frame
 constexpr Color kYellow{1, 0.92156863f, 0.015686275f, 1};
 }  // namespace
 
@@ -85,12 +87,23 @@ void DriftManager::StoreTotal() {
     if (totalLoaded) world().Service<StoredPreferences>().WriteInt(kTotalKey, FloorToInt32(totalDriftScore));
 }
 
+// Ends every pending delayed stop; their routine stays for the next ones.
 void DriftManager::StartDrfit() {
-    StopRoutines("stopDriftNow");
+    pendingStops.clear();
     isDrifting = true;
 }
 
-void DriftManager::StopDrift() { StartRoutine("stopDriftNow", stopDriftNow()); }
+// Arms one more delayed stop. A hidden object runs no routines, so it arms none.
+void DriftManager::StopDrift() {
+    if (!object().activeInHierarchy()) return;
+    const double end = world().time().time + driftTime;
+    // A shorter driftTime than before can put this stop ahead of earlier ones.
+    pendingStops.insert(std::upper_bound(pendingStops.begin(), pendingStops.end(), end), end);
+    const bool running = world().routines().IsRunning(stopWatcher);
+    if (running && end >= stopWatcherWaitsFor) return;
+    if (running) StopRoutine(stopWatcher);
+    stopWatcher = StartRoutine("stopDriftNow", stopDriftNow());
+}
 
 // ---------------------------------------------------------------- rule sets
 
@@ -249,9 +262,22 @@ Routine DriftManager::DriftFactor() {
     }
 }
 
+// Each delayed stop, at its end, ends the drift unless a wheel still reports slip.
 Routine DriftManager::stopDriftNow() {
-    co_await WaitSeconds(driftTime);
-    if (!isDriftingTemp) isDrifting = false;
+    for (;;) {
+        if (pendingStops.empty()) {
+            stopWatcherWaitsFor = -std::numeric_limits<double>::infinity();  // the next stop wakes it
+            co_await WaitUntil([this] { return !pendingStops.empty(); });
+        } else {
+            stopWatcherWaitsFor = pendingStops.front();
+            co_await WaitSeconds(pendingStops.front() - world().time().time);
+        }
+        const double now = world().time().time;
+        const auto due = std::upper_bound(pendingStops.begin(), pendingStops.end(), now + kStopSlack);
+        if (due == pendingStops.begin()) continue;
+        pendingStops.erase(pendingStops.begin(), due);
+        if (!isDriftingTemp) isDrifting = false;
+    }
 }
 
 Routine DriftManager::saveScore() {

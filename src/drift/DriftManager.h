@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "platform/core/Component.h"
 #include "platform/core/Math.h"
@@ -113,6 +114,11 @@ private:
     Color color = Color::Green();
     bool isOnRoad = false;
     bool totalLoaded = false;  // until Start has read the stored total, there is nothing to store
+    // The delayed stops armed since the last slip, as the game times they end at, in order.
+    // One routine serves them all, so that a gripping wheel arms one without an allocation.
+    std::vector<double> pendingStops;
+    RoutineHandle stopWatcher;
+    double stopWatcherWaitsFor = 0;  // the end it sleeps until
 };
 
 }  // namespace skid

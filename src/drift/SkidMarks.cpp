@@ -8,7 +8,6 @@
 #include "platform/fx/ParticleSystem.h"
 #include "platform/fx/TrailRenderer.h"
 #include "platform/log/Log.h"
-#include "platform/physics/Physics.h"
 #include "platform/physics/WheelCollider.h"
 #include "vehicle/VehicleAudio2017.h"
 #include "vehicle/VehicleController2017.h"
@@ -56,17 +55,13 @@ void SkidMarks::Update() {
     vehicleAudio->pitchMultiplier = Lerp(vehicleAudio->pitchMultiplier, target, dt * kPitchPull);
 }
 
-// On the ground under the wheel's centre, or hanging at full travel when nothing is there.
+// At the wheel's centre as drawn this frame: on the ground where the wheel's own probe found
+// it, or hanging at full travel when nothing is there. No ray of its own.
 void SkidMarks::FollowGround() {
-    const WheelCollider& wheel = *CorrespondingCollider;
-    const Vector3 centre = wheel.node().TransformPoint(wheel.center);
-    const Vector3 up = wheel.node().up();
-    Physics* physics = world().TryService<Physics>();
-    RaycastHit ground;
-    if (physics && physics->Raycast(centre, -up, wheel.suspensionDistance + wheel.radius, ground))
-        node().SetPosition(ground.point + up * wheel.radius);
-    else
-        node().SetPosition(centre - up * wheel.suspensionDistance);
+    Vector3 position;
+    Quaternion rotation;
+    CorrespondingCollider->GetWorldPose(position, rotation);
+    node().SetPosition(position);
 }
 
 void SkidMarks::Slipping() {

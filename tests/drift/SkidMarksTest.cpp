@@ -167,6 +167,24 @@ TEST_F(SlipRig, OnTheGroundTheObjectSitsAtTheWheelsCentre) {
     EXPECT_NEAR(at.y, wheel->radius, 1e-3f);  // the road's top is at 0
 }
 
+// Frames fall between physics steps and the body is drawn in between: the marks follow the
+// wheel as drawn, not where the last step left it.
+TEST_F(SlipRig, AtSpeedTheObjectKeepsUpWithTheWheelAsDrawn) {
+    ASSERT_TRUE(body->interpolate);
+    Vector3 first;
+    for (int frame = 0; frame < 30; ++frame) {
+        body->SetVelocity({0, 0, 30});
+        world.Frame(kStep);
+        if (frame == 0) first = skid->node().position();
+        const Vector3 centre = wheel->node().TransformPoint(wheel->center);
+        const Vector3 at = skid->node().position();
+        ASSERT_NEAR(at.x, centre.x, 1e-3f) << "frame " << frame;
+        ASSERT_NEAR(at.z, centre.z, 1e-3f) << "frame " << frame;
+        ASSERT_NEAR(at.y, wheel->radius, 0.02f) << "frame " << frame;
+    }
+    EXPECT_GT(skid->node().position().z - first.z, 10) << "the car went on at speed";
+}
+
 TEST_F(SlipRig, AWheelInTheAirHangsAtFullTravelAndEndsTheDrift) {
     for (int i = 0; i < 10; ++i) SlideFrame(5);
     ASSERT_TRUE(drift->isDrifting);

@@ -21,19 +21,28 @@ SdkWorker::~SdkWorker() {
 }
 
 void SdkWorker::Schedule(double delay, std::function<void()> task) {
+    bool due = false;
     {
         std::lock_guard lock(mutex_);
         tasks_.emplace(std::make_pair(now_ + std::max(delay, 0.0), nextOrder_++), std::move(task));
+        due = HasDue();
     }
-    wake_.notify_all();
+    if (due) wake_.notify_all();
 }
 
 void SdkWorker::AdvanceTo(double now) {
+    bool due = false;
     {
         std::lock_guard lock(mutex_);
         now_ = std::max(now_, now);
+        due = HasDue();
     }
-    wake_.notify_all();
+    if (due) wake_.notify_all();
+}
+
+std::uint64_t SdkWorker::wakeups() const {
+    std::lock_guard lock(mutex_);
+    return wakeups_;
 }
 
 double SdkWorker::now() const {
@@ -52,7 +61,10 @@ bool SdkWorker::HasDue() const { return !tasks_.empty() && tasks_.begin()->first
 void SdkWorker::Run() {
     std::unique_lock lock(mutex_);
     for (;;) {
-        wake_.wait(lock, [this] { return stopping_ || HasDue(); });
+        while (!stopping_ && !HasDue()) {
+            wake_.wait(lock);
+            ++wakeups_;
+        }
         if (stopping_) break;
         auto next = tasks_.begin();
         std::function<void()> task = std::move(next->second);

@@ -3,7 +3,8 @@
 // the task's due time, as a real SDK's thread delivers answers when they arrive.
 //
 // The clock moves only when the owner says so (AdvanceTo, once per frame), so a task is
-// never early; Settle lets a frame wait until everything due has been delivered.
+// never early; Settle lets a frame wait until everything due has been delivered. The thread
+// is woken only when a task is due, not at every tick of the clock.
 
 #include <condition_variable>
 #include <cstdint>
@@ -32,6 +33,8 @@ public:
     // Not from the worker itself.
     void Settle();
     bool OnWorkerThread() const { return std::this_thread::get_id() == thread_.get_id(); }
+    // How often the thread has woken from its wait so far.
+    std::uint64_t wakeups() const;
 
 private:
     void Run();
@@ -45,6 +48,7 @@ private:
     double now_ = 0;
     bool busy_ = false;
     bool stopping_ = false;
+    std::uint64_t wakeups_ = 0;
     std::thread thread_;  // declared last: starts once everything above exists
 };
 

@@ -39,12 +39,12 @@ public:
             samples_[(first + i) % samples_.size()] += voice(static_cast<double>(i) / kSampleRate);
     }
 
-    std::shared_ptr<AudioClip> Finish(const char* name, float peak) {
+    std::vector<float> Finish(float peak) {
         float loudest = 0;
         for (float s : samples_) loudest = std::max(loudest, std::abs(s));
         if (loudest > 0)
             for (float& s : samples_) s *= peak / loudest;
-        return std::make_shared<AudioClip>(name, kSampleRate, std::move(samples_));
+        return std::move(samples_);
     }
 
 private:
@@ -55,10 +55,14 @@ double Sine(double hz, double t) { return std::sin(kTwoPi * hz * t); }
 
 double Note(int semitonesFromA4) { return 440.0 * std::pow(2.0, semitonesFromA4 / 12.0); }
 
-}  // namespace
+constexpr double kEngineSeconds = 1.0;
+constexpr double kGearShiftSeconds = 0.35;
+constexpr double kCrashSeconds = 1.2;
+constexpr double kBeat = 0.5;  // 120 beats a minute, four bars of four beats
+constexpr double kMusicSeconds = 16 * kBeat;
 
-std::shared_ptr<AudioClip> Engine() {
-    Buffer b(1.0);
+std::vector<float> MakeEngine() {
+    Buffer b(kEngineSeconds);
     Noise noise;
     const int firings = static_cast<int>(kEngineFiringHz);
     const float cylinders[4] = {1.0f, 0.78f, 0.93f, 0.7f};  // uneven firings give the engine its grumble
@@ -76,11 +80,11 @@ std::shared_ptr<AudioClip> Engine() {
         return 0.35 * Sine(kEngineFiringHz, t) + 0.25 * Sine(kEngineFiringHz / 2, t) +
                0.12 * Sine(kEngineFiringHz / 4, t);
     });
-    return b.Finish("engine", 0.9f);
+    return b.Finish(0.9f);
 }
 
-std::shared_ptr<AudioClip> GearShift() {
-    Buffer b(0.35);
+std::vector<float> MakeGearShift() {
+    Buffer b(kGearShiftSeconds);
     Noise noise;
     double smooth = 0;
     b.Add(0, 0.35, [&](double t) {
@@ -95,11 +99,11 @@ std::shared_ptr<AudioClip> GearShift() {
             return 0.6 * click + thump;
         });
     }
-    return b.Finish("gearShift", 0.8f);
+    return b.Finish(0.8f);
 }
 
-std::shared_ptr<AudioClip> Crash() {
-    Buffer b(1.2);
+std::vector<float> MakeCrash() {
+    Buffer b(kCrashSeconds);
     Noise noise;
     double smooth = 0;
     b.Add(0, 1.2, [&](double t) {
@@ -115,12 +119,12 @@ std::shared_ptr<AudioClip> Crash() {
         const double hz = 3100 + 2600 * at;
         b.Add(at, 0.2, [=](double t) { return 0.12 * std::exp(-t / 0.03) * Sine(hz, t); });
     }
-    return b.Finish("crash", 0.9f);
+    return b.Finish(0.9f);
 }
 
-std::shared_ptr<AudioClip> Music() {
-    constexpr double beat = 0.5;  // 120 beats a minute, four bars of four beats
-    Buffer b(16 * beat);
+std::vector<float> MakeMusic() {
+    constexpr double beat = kBeat;
+    Buffer b(kMusicSeconds);
     // C, G, A minor, F: semitones from A4 of root, third and fifth.
     const int chords[4][3] = {{-9, -5, -2}, {-2, 2, 5}, {0, 3, 7}, {-4, 0, 3}};
     Noise noise;
@@ -153,8 +157,20 @@ std::shared_ptr<AudioClip> Music() {
                   [&](double t) { return 0.06 * std::exp(-t / 0.012) * noise.Next(); });
         }
     }
-    return b.Finish("music", 0.8f);
+    return b.Finish(0.8f);
 }
+
+// Made on first use: a run that never plays a sound never pays for it.
+std::shared_ptr<AudioClip> Lazy(const char* name, double seconds, std::vector<float> (*make)()) {
+    return std::make_shared<AudioClip>(name, kSampleRate, static_cast<std::size_t>(seconds * kSampleRate), make);
+}
+
+}  // namespace
+
+std::shared_ptr<AudioClip> Engine() { return Lazy("engine", kEngineSeconds, MakeEngine); }
+std::shared_ptr<AudioClip> GearShift() { return Lazy("gearShift", kGearShiftSeconds, MakeGearShift); }
+std::shared_ptr<AudioClip> Crash() { return Lazy("crash", kCrashSeconds, MakeCrash); }
+std::shared_ptr<AudioClip> Music() { return Lazy("music", kMusicSeconds, MakeMusic); }
 
 void AddTo(AssetCatalog& catalog) {
     catalog.Add<AudioClip>("engine", Engine());

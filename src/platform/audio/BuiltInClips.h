@@ -1,5 +1,5 @@
 #pragma once
-// The game's sounds, made by code at start-up: nothing is read from disk.
+// The game's sounds, made by code when first played: nothing is read from disk.
 
 #include <memory>
 

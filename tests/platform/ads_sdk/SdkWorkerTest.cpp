@@ -3,6 +3,9 @@
 #include "SdkFixture.h"
 #include "platform/ads_sdk/SdkWorker.h"
 
+#include <chrono>
+#include <thread>
+
 namespace skid::ads {
 namespace {
 
@@ -25,6 +28,20 @@ TEST(SdkWorkerTest, RunsTasksOnItsThreadInDueOrderAndNeverEarly) {
     worker.Settle();
     EXPECT_EQ(seen.Lines(), (Lines{"a", "b", "c"}));
     EXPECT_FALSE(seen.AnyOnMainThread());
+}
+
+// A frame's tick of the clock that brings nothing due must not wake the thread.
+TEST(SdkWorkerTest, TheThreadWakesOnlyWhenATaskIsDue) {
+    EventRecorder seen;
+    SdkWorker worker;
+    worker.Schedule(0.5, [&] { seen.Add("due"); });
+    for (int frame = 1; frame <= 60; ++frame) {
+        worker.AdvanceTo(frame / 60.0);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));  // time for a woken thread to wait again
+    }
+    worker.Settle();
+    EXPECT_EQ(seen.Lines(), Lines{"due"});
+    EXPECT_LE(worker.wakeups(), 3u) << "one wake for the task, allowing for a spurious one";
 }
 
 TEST(SdkWorkerTest, SettleAlsoWaitsForWhatDueTasksScheduled) {

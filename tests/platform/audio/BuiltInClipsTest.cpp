@@ -86,5 +86,24 @@ TEST(BuiltInClips, OfferedByNameToSceneData) {
     }
 }
 
+// A run that plays no sound (a headless one) must not pay for making them at start.
+TEST(BuiltInClips, OfferedClipsAreMadeOnlyWhenTheirSamplesAreFirstAskedFor) {
+    AssetCatalog catalog;
+    BuiltInClips::AddTo(catalog);
+    const auto music = catalog.Get<AudioClip>("music");
+    for (const char* name : {"engine", "gearShift", "crash", "music"}) {
+        SCOPED_TRACE(name);
+        const auto clip = catalog.Get<AudioClip>(name);
+        ASSERT_TRUE(clip);
+        EXPECT_FALSE(clip->made());
+        EXPECT_GT(clip->length(), 0.3) << "its length is known before it is made";
+    }
+    const std::size_t samples = music->samples().size();
+    EXPECT_TRUE(music->made());
+    EXPECT_EQ(samples, static_cast<std::size_t>(music->length() * music->sampleRate()));
+    EXPECT_EQ(&music->samples(), &catalog.Get<AudioClip>("music")->samples()) << "made once";
+    EXPECT_FALSE(catalog.Get<AudioClip>("engine")->made());
+}
+
 }  // namespace
 }  // namespace skid
