@@ -103,6 +103,10 @@ protected:
         physics.Detach(world);
         navigation.Detach(world);
     }
+    static Navigation& SharedNavigation() {
+        static Navigation shared;
+        return shared;
+    }
 
     // Loads the city and runs its frames until the chase camera's reload on entry is over; false
     // when it does not load.
@@ -157,7 +161,9 @@ protected:
     Screen screen;
     LinkOpener links;
     RenderSettings renderSettings;
-    Navigation navigation;
+    // One for every test of the program: it keeps the city's mesh while the geometry is the
+    // same, so only the first test pays for cutting it.
+    Navigation& navigation = SharedNavigation();
     Physics physics;
     Audio audio{AudioOutput::Silent};
     World world;
