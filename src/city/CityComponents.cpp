@@ -7,6 +7,7 @@
 #include "city/CreateAI.h"
 #include "city/DestroyObject.h"
 #include "city/Destroyer.h"
+#include "city/FollowPlayer.h"
 #include "platform/data/ComponentRegistry.h"
 #include "platform/nav/NavComponents.h"
 #include "platform/render/Material.h"
@@ -66,6 +67,7 @@ void RegisterCityComponents(ComponentRegistry& registry) {
         .Field("createHumans", &CreateAI::createHumans)
         .Field("createCars", &CreateAI::createCars);
     registry.Register<DestroyObject>("DestroyObject");
+    registry.Register<FollowPlayer>("FollowPlayer");
 }
 
 }  // namespace skid
