@@ -39,7 +39,8 @@ protected:
         bool handbrake = false;
     };
 
-    TestpadFixture() {
+    // `output`: Silent, or the sound device for the few tests that listen to the game.
+    explicit TestpadFixture(AudioOutput output = AudioOutput::Silent) : audio(output) {
         RegisterGameComponents(registry);
         AddBuiltInAssets(assets);
         std::string error;

@@ -1,0 +1,191 @@
+// The engine heard as a player hears it: the testpad is played at twice the speed of real time
+// for a few seconds with OpenAL Soft writing what the player would hear to a wave file, and the
+// pitch of the recorded engine is measured from the sound itself. It rises with the revs
+// through a gear, dips at each upshift, rises in a slide, and matches the pitch the game set.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <thread>
+#include <vector>
+
+#include "TestpadFixture.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/audio/BuiltInClips.h"
+#include "vehicle/VehicleAudio2017.h"
+
+namespace skid {
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+constexpr int kFileRate = 44100;
+constexpr int kDecimate = 4;  // the engine lies well below a quarter of the file's rate
+constexpr int kRate = kFileRate / kDecimate;
+constexpr float kTimeScale = 2;
+constexpr double kRunSeconds = 3.3;  // of real time at full throttle before the slide
+
+// What the game set at one moment of the recording.
+struct Moment {
+    double wall;  // seconds since the device opened
+    float pitch;  // the engine source's pitch
+    int gear;
+    float multiplier;  // what the wheels' slip made of the engine's pitch multiplier
+};
+
+fs::path Dir() { return fs::temp_directory_path() / ("skidline-engine-" + std::to_string(::getpid())); }
+
+// The testpad with the sound device open, driven at a real-time pace.
+class RecordedRun : public TestpadFixture {
+public:
+    RecordedRun() : TestpadFixture(AudioOutput::Device), opened_(Clock::now()) {}
+    void TestBody() override {}
+
+    std::vector<Moment> Play() {
+        std::vector<Moment> log;
+        if (!audio.hasDevice() || !Load()) return log;
+        world.SetTimeScale(kTimeScale);
+        VehicleAudio2017& engine = *car->GetComponent<VehicleAudio2017>();
+        auto play = [&](Controls c, double wallSeconds) {
+            for (int i = 0, n = static_cast<int>(wallSeconds / kFrame); i < n; ++i) {
+                Frame(c);
+                std::this_thread::sleep_until(next_);
+                next_ += std::chrono::microseconds(static_cast<int>(kFrame * 1e6));
+                log.push_back({Seconds(), engine.audioSource->pitch, controller->GetCurrentGear(), engine.pitchMultiplier});
+            }
+        };
+        next_ = Clock::now();
+        play({1, 0, false}, kRunSeconds);  // through two upshifts, at 30 and 60 mph
+        play({0, 1, true}, 0.2);     // a handbrake flick
+        play({1, -0.5f, false}, 1);  // and the slide
+        return log;
+    }
+
+private:
+    double Seconds() const { return std::chrono::duration<double>(Clock::now() - opened_).count(); }
+    Clock::time_point opened_, next_;
+};
+
+// The samples of the wave file OpenAL Soft's wave writer made: 16-bit stereo, mixed to mono and
+// averaged down to kRate.
+std::vector<float> ReadWave(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::vector<float> mono;
+    for (std::size_t at = 12; at + 8 <= bytes.size();) {
+        const std::uint32_t size = static_cast<unsigned char>(bytes[at + 4]) | static_cast<unsigned char>(bytes[at + 5]) << 8 |
+                                   static_cast<unsigned char>(bytes[at + 6]) << 16 | static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[at + 7])) << 24;
+        if (std::string(&bytes[at], 4) != "data") {
+            at += 8 + size;
+            continue;
+        }
+        const std::size_t end = std::min(bytes.size(), at + 8 + (size ? size : bytes.size()));
+        auto sample = [&](std::size_t j) { return static_cast<std::int16_t>(static_cast<unsigned char>(bytes[j]) | bytes[j + 1] << 8); };
+        for (std::size_t i = at + 8; i + 4 * kDecimate <= end; i += 4 * kDecimate) {
+            float sum = 0;
+            for (int k = 0; k < kDecimate; ++k) sum += sample(i + 4 * k) + sample(i + 4 * k + 2);
+            mono.push_back(sum / (65536.0f * kDecimate));
+        }
+        break;
+    }
+    return mono;
+}
+
+// The engine's pitch in a stretch of the recording. At pitch 1 the engine fires kEngineFiringHz
+// times a second, its cylinders uneven, so its sound repeats every two firings: the shortest lag
+// at which the stretch nearly repeats gives the pitch. 0 when the stretch is too quiet to tell.
+float MeasuredPitch(const std::vector<float>& s, double from, double seconds) {
+    const std::size_t a = static_cast<std::size_t>(from * kRate), n = static_cast<std::size_t>(seconds * kRate);
+    if (a + n + kRate / 10 > s.size()) return 0;
+    const int shortest = kRate / 250, longest = kRate / 12;
+    std::vector<double> corr(longest + 1, 0);
+    double energy = 0;
+    for (std::size_t i = a; i < a + n; ++i) energy += s[i] * s[i];
+    if (energy < 1e-6 * n) return 0;
+    double best = 0;
+    for (int lag = shortest; lag <= longest; ++lag) {
+        double c = 0, e = 0;
+        for (std::size_t i = a; i < a + n; ++i) c += s[i] * s[i + lag], e += s[i + lag] * s[i + lag];
+        corr[lag] = c / std::sqrt(energy * e + 1e-12);
+        best = std::max(best, corr[lag]);
+    }
+    for (int lag = shortest + 1; lag < longest; ++lag)
+        if (corr[lag] >= 0.9 * best && corr[lag] >= corr[lag - 1] && corr[lag] >= corr[lag + 1])
+            return 2.0f * kRate / (lag * BuiltInClips::kEngineFiringHz);
+    return 0;
+}
+
+class EngineSound : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        fs::create_directories(Dir());
+        std::ofstream conf(Dir() / "alsoft.conf");
+        conf << "[general]\ndrivers=wave\nchannels=stereo\nfrequency=" << kFileRate << "\nsample-type=int16\n[wave]\nfile="
+             << (Dir() / "out.wav").string() << "\n";
+        conf.close();
+        ::setenv("ALSOFT_CONF", (Dir() / "alsoft.conf").c_str(), 1);
+        ::setenv("ALSOFT_DRIVERS", "wave", 1);
+    }
+    static void TearDownTestSuite() { fs::remove_all(Dir()); }
+};
+
+TEST_F(EngineSound, PitchRisesWithTheRevsDipsAtEachShiftAndRisesInASlide) {
+    std::vector<Moment> log;
+    {
+        RecordedRun run;
+        log = run.Play();
+    }  // the device closes and the wave file is complete
+    ASSERT_GT(log.size(), 100u) << "no sound device: the wave writer did not open";
+    const std::vector<float> sound = ReadWave(Dir() / "out.wav");
+    ASSERT_GT(sound.size(), static_cast<std::size_t>(4 * kRate));
+
+    // The sound's pitch against the game's at each moment, from the windows just before it.
+    // The median of three windows, against the odd window that locks onto a sub-repeat.
+    const double window = 0.06;
+    auto heard = [&](const Moment& m) {
+        float p[3];
+        for (int k = 0; k < 3; ++k) p[k] = MeasuredPitch(sound, m.wall - window * (1 + 0.5 * k), window);
+        std::sort(p, p + 3);
+        return p[1];
+    };
+    int compared = 0, matched = 0;
+    for (std::size_t i = 10; i < log.size(); i += 5) {
+        const float h = heard(log[i]);
+        if (h == 0) continue;
+        ++compared;
+        matched += std::fabs(h / log[i].pitch - 1) < 0.12f;
+    }
+    EXPECT_GT(compared, 30);
+    EXPECT_GT(matched, compared * 3 / 4) << matched << " of " << compared;
+
+    // Through a gear the pitch climbs; at each upshift it falls back.
+    int shifts = 0;
+    for (std::size_t i = 1; i < log.size(); ++i) {
+        if (log[i].gear != log[i - 1].gear + 1) continue;
+        ++shifts;
+        const float before = heard(log[i - 12]), after = heard(log[std::min(i + 15, log.size() - 1)]);
+        EXPECT_GT(before, after * 1.08f) << "gear " << log[i].gear << ": heard " << before << " then " << after;
+    }
+    EXPECT_EQ(shifts, 2);
+    const float early = heard(log[20]), late = heard(log[60]);
+    EXPECT_GT(late, early * 1.2f) << "revs rising in first gear";
+
+    // In the slide the wheels pull the pitch up: heard where they pulled it most, against the
+    // moment before the flick.
+    const std::size_t flick = static_cast<std::size_t>(kRunSeconds * 60) - 1;  // frames of 1/60 s
+    const auto most = std::max_element(log.begin() + flick, log.end(),
+                                       [](const Moment& a, const Moment& b) { return a.multiplier < b.multiplier; });
+    ASSERT_GT(most->multiplier, 1.3f) << "the car slid";
+    const float beforeSlide = heard(log[flick]), inSlide = heard(*most);
+    EXPECT_GT(inSlide, beforeSlide * 1.15f) << "heard " << beforeSlide << " then " << inSlide;
+    EXPECT_NEAR(inSlide / most->pitch, 1, 0.12f);
+}
+
+}  // namespace
+}  // namespace skid
