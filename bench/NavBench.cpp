@@ -87,8 +87,9 @@ City& SharedCity() {
 
 // ---------------------------------------------------------------- mesh build
 
+// A city of its own: rebuilding the shared city's mesh would pull it from under the raw crowd.
 void BM_NavMeshBuildCity(benchmark::State& state) {
-    City& city = SharedCity();
+    static City city(0.3f);
     const float cell = static_cast<float>(state.range(0)) / 10;
     for (auto _ : state) {
         city.settings->cellSize = cell;
@@ -99,10 +100,6 @@ void BM_NavMeshBuildCity(benchmark::State& state) {
     }
     state.counters["tiles"] = city.navigation.info().tiles;
     state.counters["polygons"] = city.navigation.info().polygons;
-    city.settings->cellSize = 0.3f;
-    city.settings->SetEnabled(false);
-    city.settings->SetEnabled(true);
-    city.navigation.BuildIfChanged();
 }
 BENCHMARK(BM_NavMeshBuildCity)->Arg(3)->Arg(5)->Unit(benchmark::kMillisecond)->Iterations(3);
 

@@ -215,6 +215,8 @@ void Navigation::RemoveAgent(NavMeshAgent& agent) {
     std::erase(b.agents, &agent);
 }
 
+// One crowd step in phases: the agents' fields in, DetourCrowd's update (paths, steering,
+// avoidance, integration), the agents' poses out.
 void Navigation::Simulate(World& world, double gameSeconds) {
     if (buildTilesPerFrame > 0) {
         StartBuildIfChanged();
@@ -222,27 +224,36 @@ void Navigation::Simulate(World& world, double gameSeconds) {
     }
     Refresh();
     Backend& b = *backend_;
-    if (!b.crowd) return;
     const float dt = std::min(static_cast<float>(gameSeconds), kMaxCrowdStep);
-    if (dt > 0) {
-        for (NavMeshAgent* a : b.agents)
-            if (a->crowdIndex_ >= 0) {
-                dtCrowdAgentParams params = ParamsOf(*a, b.FilterFor(a->areaMask));
-                params.maxSpeed = SpeedFor(*a, *b.crowd->getAgent(a->crowdIndex_));
-                b.crowd->updateAgentParameters(a->crowdIndex_, &params);
-            }
+    if (b.crowd && dt > 0) {
+        PassParameters();
         b.crowd->update(dt, nullptr);
-        for (NavMeshAgent* a : b.agents) {
-            if (a->crowdIndex_ < 0) continue;
-            const dtCrowdAgent& ag = *b.crowd->getAgent(a->crowdIndex_);
-            if (a->updatePosition) a->node().SetPosition(FromDt(ag.npos));
-            if (a->updateRotation) Turn(a->node(), FromDt(ag.vel), a->angularSpeed, dt);
-            if (a->stoppingDistance > 0 && EndInSight(ag) && CornerDistance(ag) <= a->stoppingDistance + kArrived)
-                b.crowd->resetMoveTarget(a->crowdIndex_);
-        }
+        WritePoses(dt);
     }
     const NavMeshSettings* scene = world.FindObjectOfType<NavMeshSettings>();
     if (debugDraw || (scene && scene->drawDebug)) DrawDebug(world);
+}
+
+void Navigation::PassParameters() {
+    Backend& b = *backend_;
+    for (NavMeshAgent* a : b.agents) {
+        if (a->crowdIndex_ < 0) continue;
+        dtCrowdAgentParams params = ParamsOf(*a, b.FilterFor(a->areaMask));
+        params.maxSpeed = SpeedFor(*a, *b.crowd->getAgent(a->crowdIndex_));
+        b.crowd->updateAgentParameters(a->crowdIndex_, &params);
+    }
+}
+
+void Navigation::WritePoses(float dt) {
+    Backend& b = *backend_;
+    for (NavMeshAgent* a : b.agents) {
+        if (a->crowdIndex_ < 0) continue;
+        const dtCrowdAgent& ag = *b.crowd->getAgent(a->crowdIndex_);
+        if (a->updatePosition) a->node().SetPosition(FromDt(ag.npos));
+        if (a->updateRotation) Turn(a->node(), FromDt(ag.vel), a->angularSpeed, dt);
+        if (a->stoppingDistance > 0 && EndInSight(ag) && CornerDistance(ag) <= a->stoppingDistance + kArrived)
+            b.crowd->resetMoveTarget(a->crowdIndex_);
+    }
 }
 
 bool Navigation::SamplePosition(Vector3 source, NavMeshHit& hit, float maxDistance, int areaMask) {

@@ -96,6 +96,8 @@ private:
     void ContinueBuild(int tiles);
     void JoinWaitingAgents();
     void Refresh();  // what a query does first
+    void PassParameters();
+    void WritePoses(float dt);
     void DrawDebug(World& world);
 
     World* world_ = nullptr;
