@@ -31,15 +31,12 @@ public:
     void Start() override;
     void Update() override;
 
-    // The drift angle it last measured, degrees: + the nose right of the travel.
-    float driftAngle() const { return angle_ * 57.2957795f; }
-
 private:
     bool Sliding(float speedMph) const;
 
     Ref<RigidBody> body_;
     Ref<VehicleController2017> controller_;
-    float angle_ = 0;        // radians
+    float angle_ = 0;        // drift angle, radians: + the nose right of the travel
     float swing_ = 0;        // radians per second
     long long lastStep_ = -1;
     float lastAngle_ = 0;
