@@ -80,14 +80,9 @@ struct City {
     }
 };
 
-City& SharedCity() {
-    static City city(0.3f);
-    return city;
-}
-
 // ---------------------------------------------------------------- mesh build
 
-// A city of its own: rebuilding the shared city's mesh would pull it from under the raw crowd.
+// A city of its own: rebuilding a crowd's city mesh would pull it from under the raw crowd.
 void BM_NavMeshBuildCity(benchmark::State& state) {
     static City city(0.3f);
     const float cell = static_cast<float>(state.range(0)) / 10;
@@ -199,39 +194,43 @@ struct RawCrowd {
     }
 };
 
-constexpr int kCrowdAgents = 64;
-
+// A city per crowd size, since our agents all walk in their world's one crowd; the raw crowd
+// takes the same mesh, agents, starts and destinations.
 struct CrowdPair {
+    std::unique_ptr<City> city;
     Traffic traffic;
     std::unique_ptr<OurCrowd> ours;
     std::unique_ptr<RawCrowd> raw;
 };
 
-CrowdPair& SharedCrowds() {
-    static CrowdPair pair = [] {
-        City& city = SharedCity();
-        CrowdPair p;
-        p.traffic = MakeTraffic(city, kCrowdAgents);
-        p.ours = std::make_unique<OurCrowd>(city, p.traffic);
-        p.raw = std::make_unique<RawCrowd>(city, p.traffic);
-        return p;
-    }();
-    return pair;
+CrowdPair& SharedCrowds(int agents) {
+    static std::map<int, CrowdPair> pairs;
+    CrowdPair& p = pairs[agents];
+    if (!p.city) {
+        p.city = std::make_unique<City>(0.3f);
+        p.traffic = MakeTraffic(*p.city, agents);
+        p.ours = std::make_unique<OurCrowd>(*p.city, p.traffic);
+        p.raw = std::make_unique<RawCrowd>(*p.city, p.traffic);
+    }
+    return p;
 }
 
 void BM_CrowdStepOurAgents(benchmark::State& state) {
-    CrowdPair& p = SharedCrowds();
-    for (auto _ : state) p.ours->Step(SharedCity());
+    CrowdPair& p = SharedCrowds(static_cast<int>(state.range(0)));
+    for (auto _ : state) p.ours->Step(*p.city);
 }
-BENCHMARK(BM_CrowdStepOurAgents)->Iterations(600)->Repetitions(kRepetitions)->ReportAggregatesOnly(true);
+BENCHMARK(BM_CrowdStepOurAgents)->Arg(64)->Arg(256)->Iterations(600)->Repetitions(kRepetitions)->ReportAggregatesOnly(true);
 
 void BM_CrowdStepRawDetour(benchmark::State& state) {
-    CrowdPair& p = SharedCrowds();
+    CrowdPair& p = SharedCrowds(static_cast<int>(state.range(0)));
     for (auto _ : state) p.raw->Step();
 }
-BENCHMARK(BM_CrowdStepRawDetour)->Iterations(600)->Repetitions(kRepetitions)->ReportAggregatesOnly(true);
+BENCHMARK(BM_CrowdStepRawDetour)->Arg(64)->Arg(256)->Iterations(600)->Repetitions(kRepetitions)->ReportAggregatesOnly(true);
 
-SKID_RATIO("BM_CrowdStepOurAgents/iterations:600/repeats:9", "BM_CrowdStepRawDetour/iterations:600/repeats:9", 1.2);
+SKID_RATIO("BM_CrowdStepOurAgents/64/iterations:600/repeats:9", "BM_CrowdStepRawDetour/64/iterations:600/repeats:9", 1.2);
+SKID_RATIO("BM_CrowdStepOurAgents/256/iterations:600/repeats:9", "BM_CrowdStepRawDetour/256/iterations:600/repeats:9", 1.2);
+// How DetourCrowd itself grows with the traffic, beside the traffic frame's growth below.
+SKID_RATIO("BM_CrowdStepRawDetour/256/iterations:600/repeats:9", "BM_CrowdStepRawDetour/64/iterations:600/repeats:9", 4 * 1.25);
 
 // ---------------------------------------------------------------- frame by traffic
 

@@ -24,6 +24,7 @@ struct NavTileGrid {
 namespace {
 
 constexpr int kVertsPerPoly = 6;
+constexpr float kCellBelow = 0.999f;  // of a cell height
 // Detour's 32-bit polygon references share their bits between salt, tile and polygon index.
 constexpr int kTileAndPolyBits = 22;
 
@@ -112,7 +113,10 @@ unsigned char* BuildTile(const NavGeometry& g, const NavTileGrid& grid, int tx, 
     rcConfig c = grid.config;
     rcContext ctx(false);
     c.bmin[0] = grid.origin[0] + tx * grid.tileWorld - c.borderSize * c.cs;
-    c.bmin[1] = g.min.y;
+    // Recast tops a flat surface one cell above the cell it lies in. Cells on whole multiples of
+    // the cell height from the world's 0, the grid started a cell low, put a surface at such a
+    // height (the ground at 0) back where it is rather than a cell in the air.
+    c.bmin[1] = std::floor(g.min.y / c.ch) * c.ch - c.ch * kCellBelow;
     c.bmin[2] = grid.origin[2] + tz * grid.tileWorld - c.borderSize * c.cs;
     c.bmax[0] = grid.origin[0] + (tx + 1) * grid.tileWorld + c.borderSize * c.cs;
     c.bmax[1] = g.max.y;

@@ -40,6 +40,17 @@ TEST_F(StreetMesh, CoversTheTopsOfTheWalkableSurfacesWithTheirAreas) {
     }
 }
 
+TEST_F(NavFixture, LiesOnTheGroundNotACellAboveIt) {
+    for (float top : {0.0f, 0.4f, 2.0f, -1.2f}) {
+        SCOPED_TRACE(top);
+        SceneObject& road = Slab("Road", {0, top, 0}, 30, 30, kRoad);
+        NavMeshHit hit;
+        ASSERT_TRUE(navigation.SamplePosition({3, top + 1, 3}, hit, 2, kNavAllAreas));
+        EXPECT_NEAR(hit.position.y, top, 0.02f);
+        world.DestroyImmediate(road);
+    }
+}
+
 TEST_F(StreetMesh, GoesRoundTheBlockStandingOnThePavement) {
     const NavMeshTriangulation& mesh = navigation.CalculateTriangulation();
     for (std::size_t t = 0; t < mesh.areas.size(); ++t) {
