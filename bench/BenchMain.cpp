@@ -53,6 +53,8 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&count, args.data());
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
+    std::vector<std::string> missed;
+    int met = 0;
     for (const RatioGoal& g : Goals()) {
         auto m = reporter.nanoseconds.find(g.measured);
         auto b = reporter.nanoseconds.find(g.baseline);
@@ -60,7 +62,15 @@ int main(int argc, char** argv) {
         double ratio = m->second / b->second;
         std::printf("ratio %s / %s = %.2f (goal <= %.2f: %s)\n", g.measured, g.baseline, ratio, g.goal,
                     ratio <= g.goal ? "met" : "missed");
+        if (ratio <= g.goal)
+            ++met;
+        else
+            missed.push_back(g.measured);
     }
+    // One line that ./run bench gathers from every program.
+    std::printf("goals: %d met, %zu missed", met, missed.size());
+    for (std::size_t i = 0; i < missed.size(); ++i) std::printf("%s%s", i == 0 ? ": " : ", ", missed[i].c_str());
+    std::printf("\n");
     benchmark::Shutdown();
     return 0;
 }

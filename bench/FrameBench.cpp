@@ -1,9 +1,11 @@
 // One full headless frame of the testpad scene, booted as the game boots it: the same
 // services, scene list and loader, with an input script that drives the car in circles.
-// The baseline is a frame of the same game after its scene has been emptied.
+// The baseline is a frame of the same game after its scene has been emptied. Each prints how
+// many times faster than real time it runs ("xRealTime": game seconds per second of wall clock).
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -61,11 +63,19 @@ struct BootedTestpad {
     }
 };
 
+// Runs the measured frames; the game seconds they stood for, per second of wall clock they took.
+double MeasuredFrames(benchmark::State& state, World& world, double frameSeconds) {
+    const auto start = std::chrono::steady_clock::now();
+    for (auto _ : state) world.Frame(frameSeconds);
+    const double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    return static_cast<double>(state.iterations()) * frameSeconds / took;
+}
+
 void BM_TestpadFrame(benchmark::State& state) {
     BootedTestpad pad;
     if (!pad.booted) return state.SkipWithError("the testpad scene did not load");
     World& world = pad.world();
-    for (auto _ : state) world.Frame(pad.options.dt);
+    state.counters["xRealTime"] = MeasuredFrames(state, world, pad.options.dt);
     state.SetItemsProcessed(state.iterations());
     // Shows that the measured frames drove a car, and how fast it went at the end.
     const auto* car = world.FindObjectOfType<VehicleController2017>();
@@ -84,7 +94,7 @@ void BM_EmptiedSceneFrame(benchmark::State& state) {
     World& world = pad.world();
     while (!world.roots().empty()) world.DestroyImmediate(*world.roots().front());
     pad.Run(kWarmUpFrames);
-    for (auto _ : state) world.Frame(pad.options.dt);
+    state.counters["xRealTime"] = MeasuredFrames(state, world, pad.options.dt);
     state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_EmptiedSceneFrame)

@@ -1,6 +1,8 @@
 // One fixed step of a car (a two-box body on four ray-cast wheels) through our physics,
 // against raw Bullet stepping the same body with four ray tests and a spring at each.
-// Both cars rest on a flat ground and are kept awake, as a driven car is.
+// Both cars rest on a flat ground and are kept awake, as a driven car is; then both are
+// driven in circles, ours by motor torque and steering, raw Bullet's by the same drive and a
+// plain tyre at each contact.
 
 #include <benchmark/benchmark.h>
 #include <btBulletDynamicsCommon.h>
@@ -35,6 +37,8 @@ constexpr float kRadius = 0.35f;
 constexpr float kTravel = 0.3f;
 constexpr Vector3 kGroundSize{400, 1, 400};
 constexpr float kSpawnHeight = 0.3f;
+constexpr float kDriveTorque = 300;  // newton-metres at each rear wheel
+constexpr float kSteer = 15;         // degrees at the front wheels
 
 // ---------------------------------------------------------------- ours
 
@@ -42,8 +46,9 @@ struct OurCar {
     Physics physics;
     World world;
     RigidBody* body = nullptr;
+    WheelCollider* wheels[4] = {};
 
-    OurCar() {
+    explicit OurCar(bool driven = false) {
         physics.Attach(world);
         SceneObject& ground = world.CreateObject("Ground");
         ground.node().SetPosition({0, -kGroundSize.y / 2, 0});
@@ -64,6 +69,11 @@ struct OurCar {
             auto& wheel = w.AddComponent<WheelCollider>();
             wheel.radius = kRadius;
             wheel.suspensionDistance = kTravel;
+            wheels[i] = &wheel;
+        }
+        if (driven) {
+            wheels[0]->steerAngle = wheels[1]->steerAngle = kSteer;
+            wheels[2]->motorTorque = wheels[3]->motorTorque = kDriveTorque;
         }
         physics.fixedTimeStep = kStep;
         world.Frame(0);  // start calls
@@ -80,6 +90,14 @@ void BM_PhysicsCarStep(benchmark::State& state) {
     benchmark::DoNotOptimize(car.body->position());
 }
 BENCHMARK(BM_PhysicsCarStep)->Iterations(kMeasuredSteps)->Repetitions(kRepetitions)->ReportAggregatesOnly(true);
+
+void BM_PhysicsDrivenCarStep(benchmark::State& state) {
+    OurCar car(true);
+    for (auto _ : state) car.physics.Step(car.world);
+    state.counters["mph"] = car.body->velocity().Length() * 2.23693633f;
+    benchmark::DoNotOptimize(car.body->position());
+}
+BENCHMARK(BM_PhysicsDrivenCarStep)->Iterations(kMeasuredSteps)->Repetitions(kRepetitions)->ReportAggregatesOnly(true);
 
 // ---------------------------------------------------------------- raw Bullet
 
@@ -105,8 +123,9 @@ struct RawCar {
     btBoxShape chassis{btVector3(kBoxes[0].size.x / 2, kBoxes[0].size.y / 2, kBoxes[0].size.z / 2)};
     btBoxShape cabin{btVector3(kBoxes[1].size.x / 2, kBoxes[1].size.y / 2, kBoxes[1].size.z / 2)};
     std::unique_ptr<btRigidBody> body;
+    bool driven = false;
 
-    RawCar() {
+    explicit RawCar(bool drive = false) {
         world.setGravity(btVector3(0, -9.81f, 0));
         ground.setCollisionShape(&groundShape);
         ground.setWorldTransform(btTransform(btQuaternion::getIdentity(), btVector3(0, -kGroundSize.y / 2, 0)));
@@ -125,6 +144,7 @@ struct RawCar {
         body->setActivationState(DISABLE_DEACTIVATION);
         world.addRigidBody(body.get());
         for (int i = 0; i < kSettleSteps; ++i) Step();
+        driven = drive;
     }
 
     // Four ray tests, a spring and damper at each wheel, one step.
@@ -142,9 +162,25 @@ struct RawCar {
             const btVector3 at = ray.m_hitPointWorld - body->getCenterOfMassPosition();
             const float load = kMass / 4 * 9.81f + 35000 * (compression - kTravel / 2) -
                                4500 * body->getVelocityInLocalPoint(at).dot(up);
-            if (load > 0) body->applyForce(up * load, at);
+            if (load <= 0) continue;
+            body->applyForce(up * load, at);
+            if (driven) Tyre(w, pose, up, at, load);
         }
         world.stepSimulation(kStep, 0, kStep);
+    }
+
+    // The drive at the rear, less a drag that gives the car a top speed, and a sideways grip
+    // against the contact's slide held to the load.
+    void Tyre(const Vector3& wheel, const btTransform& pose, const btVector3& up, const btVector3& at, float load) {
+        constexpr float kDrag = 90;  // newtons per metre per second at each rear wheel
+        const bool front = wheel.z > 0;
+        const btQuaternion steer(up, front ? btRadians(kSteer) : 0);
+        const btVector3 forward = quatRotate(steer, pose.getBasis().getColumn(2));
+        const btVector3 side = up.cross(forward).normalized();
+        const btVector3 velocity = body->getVelocityInLocalPoint(at);
+        const float grip = btClamped(-velocity.dot(side) * load * 2, -load, load);
+        const float drive = front ? 0 : kDriveTorque / kRadius - kDrag * velocity.dot(forward);
+        body->applyForce(side * grip + forward * drive, at);
     }
 };
 
@@ -155,6 +191,16 @@ void BM_RawBulletCarStep(benchmark::State& state) {
 }
 BENCHMARK(BM_RawBulletCarStep)->Iterations(kMeasuredSteps)->Repetitions(kRepetitions)->ReportAggregatesOnly(true);
 SKID_RATIO("BM_PhysicsCarStep/iterations:20000/repeats:9", "BM_RawBulletCarStep/iterations:20000/repeats:9", 1.5);
+
+void BM_RawBulletDrivenCarStep(benchmark::State& state) {
+    RawCar car(true);
+    for (auto _ : state) car.Step();
+    state.counters["mph"] = car.body->getLinearVelocity().length() * 2.23693633f;
+    benchmark::DoNotOptimize(car.body->getCenterOfMassPosition());
+}
+BENCHMARK(BM_RawBulletDrivenCarStep)->Iterations(kMeasuredSteps)->Repetitions(kRepetitions)->ReportAggregatesOnly(true);
+SKID_RATIO("BM_PhysicsDrivenCarStep/iterations:20000/repeats:9",
+           "BM_RawBulletDrivenCarStep/iterations:20000/repeats:9", 1.5);
 
 }  // namespace
 }  // namespace skid

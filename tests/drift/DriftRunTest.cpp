@@ -1,0 +1,93 @@
+// Whole headless runs of the game on testpad, checked from outside as a script would: a drift
+// banked less than three seconds before the end is in the stored total, a drift still running
+// at the end is not, and the run report tells where the car and the score keeper ended.
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <string>
+
+#include "app/RunSkidline.h"
+#include "platform/prefs/StoredPreferences.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Full throttle, a handbrake turn at 3.5 s, then a slide that is banked between 8.2 and 8.6 s:
+// after the save at 6 s and before the one at 9 s.
+constexpr const char* kDrift = R"({ "events": [
+    { "time": 0.0, "axes": { "Vertical": 1, "Horizontal": 0 } },
+    { "time": 3.5, "axes": { "Vertical": 0, "Horizontal": 1 }, "hold": ["Space"] },
+    { "time": 4.1, "axes": { "Vertical": 0.6, "Horizontal": -0.2 }, "hold": [] },
+    { "time": 5.5, "axes": { "Vertical": 0.3, "Horizontal": 0 } },
+    { "time": 6.5, "axes": { "Vertical": 0 } } ] })";
+
+struct DriftRun : ::testing::Test {
+    fs::path dir = fs::temp_directory_path() / ("skidline-drift-run-" + std::to_string(::getpid()));
+    void SetUp() override {
+        fs::create_directories(dir);
+        std::ofstream(dir / "drift.json") << kDrift;
+    }
+    void TearDown() override { fs::remove_all(dir); }
+    skid::testing::RunResult Run(int frames, const fs::path& prefs) const {
+        return skid::testing::RunSkidline("--headless --scene testpad --frames " + std::to_string(frames) + " --input " +
+                                              (dir / "drift.json").string() + " --prefs " + prefs.string() +
+                                              " --report " + (dir / "report.json").string(),
+                                          "SDL_VIDEODRIVER=offscreen ALSOFT_DRIVERS=null");
+    }
+    nlohmann::json Report() const {
+        std::ifstream in(dir / "report.json");
+        return nlohmann::json::parse(in);
+    }
+};
+
+TEST_F(DriftRun, QuittingStoresTheBankedTotalAndDropsTheRunningDrift) {
+    struct Case {
+        int frames;
+        bool banked;  // else the drift still runs at the end
+    };
+    for (const Case c : {Case{490, false}, Case{520, true}}) {
+        SCOPED_TRACE(c.frames);
+        const fs::path prefs = dir / ("prefs-" + std::to_string(c.frames) + ".sqlite3");
+        const skid::testing::RunResult r = Run(c.frames, prefs);
+        ASSERT_EQ(r.exitCode, 0) << r.output.substr(0, 2000);
+        const nlohmann::json report = Report();
+        const nlohmann::json& keeper = report.at("scoreKeeper");
+        const double total = keeper.at("totalDriftScore");
+        if (c.banked) {
+            EXPECT_GT(total, 100);
+            EXPECT_EQ(keeper.at("driftScore"), 0);
+        } else {
+            EXPECT_EQ(total, 0);
+            EXPECT_GT(keeper.at("driftScore"), 10) << "the drift runs on at the end";
+            EXPECT_GT(keeper.at("driftFactor"), 1);
+        }
+        const int stored = skid::StoredPreferences(prefs).ReadInt("TotalScores", -1);
+        EXPECT_EQ(stored, static_cast<int>(total)) << "what the last save wrote";
+        EXPECT_EQ(report.at("prefs").at("TotalScores"), stored);
+
+        const nlohmann::json& car = report.at("car");
+        EXPECT_EQ(car.at("position").size(), 3u);
+        EXPECT_LT(car.at("mph"), 5) << "it has come to rest after the slide";
+        EXPECT_EQ(car.at("drifting"), false);
+    }
+}
+
+TEST_F(DriftRun, AFolderGivenAsThePreferencesIsRefusedAndLeftAlone) {
+    const fs::path folder = dir / "a folder";
+    fs::create_directories(folder);
+    std::ofstream(folder / "keep") << "mine";
+    const skid::testing::RunResult r = Run(5, "'" + folder.string() + "'");
+    EXPECT_EQ(r.exitCode, 2) << r.output;
+    EXPECT_NE(r.output.find("is a folder"), std::string::npos) << r.output;
+    EXPECT_TRUE(fs::is_directory(folder));
+    EXPECT_TRUE(fs::exists(folder / "keep"));
+    for (const auto& entry : fs::directory_iterator(dir))
+        EXPECT_EQ(entry.path().filename().string().find(".corrupt-"), std::string::npos) << entry.path();
+}
+
+}  // namespace
