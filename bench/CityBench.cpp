@@ -1,6 +1,6 @@
 // The city against testpad, both booted as the game boots them. Loading: the scene read, its
-// objects made (the city's builder lays out every block), and its first frame, in which the
-// navigation mesh is built and the play scene places the car. A frame: the city at play, with
+// objects made (the city's builder lays out every block), and its frames until the navigation
+// mesh is whole; and a re-entry, which keeps the mesh. A frame: the city at play, with
 // the spawner's traffic and pedestrians about and the player's car sliding in circles on the
 // plaza, against a testpad frame with the same car and input.
 
@@ -14,7 +14,9 @@
 
 #include "BenchRatio.h"
 #include "Game.h"
+#include "city/CreateAI.h"
 #include "platform/core/World.h"
+#include "platform/nav/Navigation.h"
 #include "platform/physics/RigidBody.h"
 #include "platform/prefs/StoredPreferences.h"
 
@@ -23,7 +25,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr int kLoads = 10;
+constexpr int kLoads = 3;
 constexpr int kWarmUpFrames = 120;          // start-up steps, the reload on entry, the car settling
 constexpr int kPopulateFrames = 60 * 25;    // the spawner's attempts every 2 s fill the city's places
 constexpr int kMeasuredFrames = 1800;       // half a minute of play at the fixed step
@@ -62,7 +64,34 @@ struct Booted {
     }
 };
 
-void Load(benchmark::State& state, const char* scene) {
+// A first entry: the game booted into the scene and run until its navigation mesh is whole (the
+// game cuts it a few tiles a frame), so the mesh is built every time, as on the first entry of a run.
+void ColdLoad(benchmark::State& state, const char* scene) {
+    RunFiles files;
+    GameOptions options;
+    options.headless = true;
+    options.scene = scene;
+    options.prefsFile = (files.dir / "preferences.sqlite3").string();
+    int frames = 0;
+    std::unique_ptr<Game> game;
+    for (auto _ : state) {
+        state.PauseTiming();  // the last run's end is not this load's
+        game.reset();
+        state.ResumeTiming();
+        game = std::make_unique<Game>(options);
+        if (!game->Boot()) return state.SkipWithError("the scene did not load");
+        World& world = game->world();
+        do {
+            world.Frame(options.dt);
+            ++frames;
+        } while (world.Service<Navigation>().building() && frames < 100000);
+    }
+    state.counters["frames"] = benchmark::Counter(frames, benchmark::Counter::kAvgIterations);
+}
+
+// A re-entry: the scene loaded again into a running game, which keeps an unchanged mesh, and its
+// first frame.
+void Reload(benchmark::State& state, const char* scene) {
     Booted run(scene);
     if (!run.booted) return state.SkipWithError("the scene did not load");
     World& world = run.world();
@@ -73,29 +102,41 @@ void Load(benchmark::State& state, const char* scene) {
     state.SetItemsProcessed(state.iterations());
 }
 
-void BM_CityLoad(benchmark::State& state) { Load(state, "city"); }
-void BM_TestpadLoad(benchmark::State& state) { Load(state, "testpad"); }
+void BM_CityLoad(benchmark::State& state) { ColdLoad(state, "city"); }
+void BM_TestpadLoad(benchmark::State& state) { ColdLoad(state, "testpad"); }
+void BM_CityReload(benchmark::State& state) { Reload(state, "city"); }
+void BM_TestpadReload(benchmark::State& state) { Reload(state, "testpad"); }
 BENCHMARK(BM_CityLoad)->Iterations(kLoads)->Repetitions(kRepetitions)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TestpadLoad)->Iterations(kLoads)->Repetitions(kRepetitions)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CityReload)->Iterations(kLoads)->Repetitions(kRepetitions)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TestpadReload)->Iterations(kLoads)->Repetitions(kRepetitions)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond);
 
 void CountPopulation(benchmark::State& state, World& world) {
     state.counters["traffic"] = static_cast<double>(world.FindObjectsWithTag("Vehicle").size());
     state.counters["pedestrians"] = static_cast<double>(world.FindObjectsWithTag("Human").size());
 }
 
-void BM_CityFrame(benchmark::State& state) {
+void CityFrame(benchmark::State& state, bool agents) {
     Booted run("city");
     if (!run.booted) return state.SkipWithError("the city did not load");
     World& world = run.world();
+    if (!agents)
+        for (CreateAI* spawner : world.FindObjectsOfType<CreateAI>()) spawner->SetEnabled(false);
     if (SceneObject* car = world.FindWithTag("Player")) {
         car->node().SetPosition({-20, 0.05f, 20});  // the plaza: room to circle
         if (auto* body = car->GetComponent<RigidBody>()) body->Refresh();
     }
     run.Run(kPopulateFrames);
     CountPopulation(state, world);
+    const int builds = world.Service<Navigation>().info().builds;
     for (auto _ : state) world.Frame(run.options.dt);
     state.SetItemsProcessed(state.iterations());
+    state.counters["meshBuilds"] = world.Service<Navigation>().info().builds - builds;
 }
+void BM_CityFrame(benchmark::State& state) { CityFrame(state, true); }
+// The same without the spawner: the share of the traffic and pedestrians.
+void BM_CityFrameWithoutAgents(benchmark::State& state) { CityFrame(state, false); }
+BENCHMARK(BM_CityFrameWithoutAgents)->Iterations(kMeasuredFrames)->Repetitions(kRepetitions)->ReportAggregatesOnly(true)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_CityFrame)->Iterations(kMeasuredFrames)->Repetitions(kRepetitions)->ReportAggregatesOnly(true)->Unit(benchmark::kMicrosecond);
 
 void BM_TestpadFrame(benchmark::State& state) {
@@ -107,12 +148,15 @@ void BM_TestpadFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_TestpadFrame)->Iterations(kMeasuredFrames)->Repetitions(kRepetitions)->ReportAggregatesOnly(true)->Unit(benchmark::kMicrosecond);
 
-#define SKID_LOADS(name) name "/iterations:10/repeats:5"
+#define SKID_LOADS(name) name "/iterations:3/repeats:5"
 #define SKID_FRAMES(name) name "/iterations:1800/repeats:5"
 SKID_RATIO(SKID_FRAMES("BM_CityFrame"), SKID_FRAMES("BM_TestpadFrame"), 2.0);
-// Reported beside the absolute times: the city builds a few hundred objects and meshes where
-// testpad has a dozen; the bound catches a load that grows out of proportion.
-SKID_RATIO(SKID_LOADS("BM_CityLoad"), SKID_LOADS("BM_TestpadLoad"), 20.0);
+// Reported beside the absolute times: the city builds a few hundred objects and meshes and cuts a
+// navigation mesh of 600 m a side where testpad has a dozen objects and no mesh; the bounds catch
+// a load that grows out of proportion (at the time of writing: 700 ms against 4 ms cold, 10 ms
+// against 0.4 ms on re-entry).
+SKID_RATIO(SKID_LOADS("BM_CityLoad"), SKID_LOADS("BM_TestpadLoad"), 250.0);
+SKID_RATIO(SKID_LOADS("BM_CityReload"), SKID_LOADS("BM_TestpadReload"), 40.0);
 
 }  // namespace
 }  // namespace skid

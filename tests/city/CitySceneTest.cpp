@@ -15,6 +15,8 @@
 #include "platform/render/Material.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/RenderSettings.h"
+#include "platform/render/Camera.h"
+#include "platform/ui/Button.h"
 #include "views/Minimap.h"
 #include "views/MirrorReflection.h"
 #include "views/SmoothFollow.h"
@@ -205,6 +207,23 @@ TEST_F(CityScene, AHandbrakeSlideOnTheRoadEarnsAndBanksPoints) {
     EXPECT_GT(earned, 0);
     EXPECT_GT(drift.totalDriftScore, 0);
     EXPECT_EQ(drift.lastRoadHit().objectTag, "Road");
+}
+
+// C (or the HUD's view button) hands the view to the free-look camera where the chase camera
+// stood, and back.
+TEST_F(CityScene, TheViewSwitchesBetweenTheChaseAndTheFreeLookCamera) {
+    SceneObject* freeLook = world.Find("FreeLook");
+    Camera* chase = world.Find("Camera")->GetComponent<Camera>();
+    ASSERT_TRUE(freeLook && chase);
+    ASSERT_FALSE(freeLook->activeSelf());
+    Press(Key::C);
+    EXPECT_TRUE(freeLook->activeSelf());
+    EXPECT_FALSE(chase->enabled());
+    EXPECT_LT(Distance(freeLook->node().position(), chase->node().position()), 1.0f);
+    ASSERT_TRUE(world.Find("Hud/ViewButton")->GetComponent<Button>()->Click());
+    Frame();
+    EXPECT_FALSE(freeLook->activeSelf());
+    EXPECT_TRUE(chase->enabled());
 }
 
 }  // namespace
