@@ -28,6 +28,7 @@
 #include "platform/input/DebugKeys.h"
 #include "platform/input/Input.h"
 #include "platform/log/Log.h"
+#include "platform/nav/Navigation.h"
 #include "platform/physics/Physics.h"
 #include "platform/prefs/StoredPreferences.h"
 #include "platform/render/OffscreenContext.h"
@@ -104,6 +105,7 @@ struct Scenes {
     RenderSettings settings;
     ComponentRegistry registry;
     AssetCatalog assets;
+    Navigation navigation;
     Physics physics;
     Audio audio{AudioOutput::Silent};
     World world;
@@ -128,6 +130,7 @@ struct Scenes {
         world.Provide(screen);
         world.Provide(settings);
         world.AddSystem(settings);
+        navigation.Attach(world);  // before the physics, as the game does
         physics.Attach(world);
         audio.Install(world);
         ads = std::make_unique<AdsServices>(world, "assets/config/ads.json");
@@ -170,8 +173,12 @@ struct Scenes {
 void SceneLoad(benchmark::State& state, const char* scene) {
     Scenes s(nullptr);
     if (!s.Listed(scene)) return state.SkipWithError("the scene is not listed");
+    LogCapture log;
     for (auto _ : state) {
-        if (!s.world.LoadSceneNow(scene)) return state.SkipWithError("the scene does not load");
+        if (!s.world.LoadSceneNow(scene)) {
+            const std::string why = log.Lines().empty() ? "the scene does not load" : log.Lines().back().text;
+            return state.SkipWithError(why.c_str());
+        }
         s.Frame();
     }
 }
@@ -240,15 +247,16 @@ BENCHMARK(BM_MenuFrameWorstOf10)->Iterations(3)->Repetitions(kRepetitions)->UseM
 BENCHMARK(BM_GarageFrameWorstOf240)->Iterations(1)->Repetitions(kRepetitions)->UseManualTime()->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond);
 
 #define SKID_REPS(name) name "/repeats:7"
+#define SKID_TIMED(name) name "/repeats:7/manual_time"
 SKID_RATIO(SKID_REPS("BM_StartToMenuDrawn/iterations:3"), SKID_REPS("BM_StartToTestpadDrawn/iterations:3"), 1.25);
 SKID_RATIO(SKID_REPS("BM_LoadGarage/iterations:10"), SKID_REPS("BM_LoadTestpad/iterations:10"), 3.0);
 SKID_RATIO(SKID_REPS("BM_LoadCity/iterations:10"), SKID_REPS("BM_LoadTestpad/iterations:10"), 4.0);
 // A loading screen's worst frame against a normal frame of the scene it leaves, and against the
 // worst of as many normal frames.
-SKID_RATIO(SKID_REPS("BM_MenuLoadingBarWorstFrame/iterations:3/manual_time"), SKID_REPS("BM_MenuFrame/iterations:120/manual_time"), 2.0);
-SKID_RATIO(SKID_REPS("BM_GarageLoadingPanelWorstFrame/iterations:1/manual_time"), SKID_REPS("BM_GarageFrame/iterations:120/manual_time"), 2.0);
-SKID_RATIO(SKID_REPS("BM_MenuLoadingBarWorstFrame/iterations:3/manual_time"), SKID_REPS("BM_MenuFrameWorstOf10/iterations:3/manual_time"), 2.0);
-SKID_RATIO(SKID_REPS("BM_GarageLoadingPanelWorstFrame/iterations:1/manual_time"), SKID_REPS("BM_GarageFrameWorstOf240/iterations:1/manual_time"), 2.0);
+SKID_RATIO(SKID_TIMED("BM_MenuLoadingBarWorstFrame/iterations:3"), SKID_TIMED("BM_MenuFrame/iterations:120"), 2.0);
+SKID_RATIO(SKID_TIMED("BM_GarageLoadingPanelWorstFrame/iterations:1"), SKID_TIMED("BM_GarageFrame/iterations:120"), 2.0);
+SKID_RATIO(SKID_TIMED("BM_MenuLoadingBarWorstFrame/iterations:3"), SKID_TIMED("BM_MenuFrameWorstOf10/iterations:3"), 2.0);
+SKID_RATIO(SKID_TIMED("BM_GarageLoadingPanelWorstFrame/iterations:1"), SKID_TIMED("BM_GarageFrameWorstOf240/iterations:1"), 2.0);
 
 }  // namespace
 }  // namespace skid
