@@ -147,7 +147,10 @@ void Navigation::Attach(World& world) {
     world.AddSystem(*this);
 }
 
-void Navigation::Detach(World& world) { world.RemoveSystem(*this); }
+void Navigation::Detach(World& world) {
+    world.RemoveSystem(*this);
+    if (world_ == &world) world_ = nullptr;
+}
 
 void Navigation::StartBuildIfChanged() {
     if (!geometryChanged_ || !world_) return;
