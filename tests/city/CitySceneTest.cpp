@@ -209,6 +209,18 @@ TEST_F(CityScene, AHandbrakeSlideOnTheRoadEarnsAndBanksPoints) {
     EXPECT_EQ(drift.lastRoadHit().objectTag, "Road");
 }
 
+// The spawner works round the player: it stays over the car wherever it drives.
+TEST_F(CityScene, TheSpawnerFollowsThePlayersCar) {
+    SceneObject* spawner = world.Find("Spawner");
+    ASSERT_TRUE(spawner && car);
+    Drive({0.6f, 0.2f, false}, 4);
+    const Vector3 at = spawner->node().position(), carAt = car->node().position();
+    EXPECT_GT(Distance(carAt, world.Find("StartPoint")->node().position()), 10) << "the car has moved";
+    EXPECT_NEAR(at.x, carAt.x, 0.5f);
+    EXPECT_NEAR(at.z, carAt.z, 0.5f);
+    EXPECT_EQ(at.y, 0);
+}
+
 // C (or the HUD's view button) hands the view to the free-look camera where the chase camera
 // stood, and back.
 TEST_F(CityScene, TheViewSwitchesBetweenTheChaseAndTheFreeLookCamera) {
