@@ -65,11 +65,15 @@ void DriftManager::Start() {
 }
 
 void DriftManager::Update() {
-    switch (driftMode) {
-        case DriftMode::Normal: DriftNormal(); break;
-        case DriftMode::Power: DriftPower(); break;
-        case DriftMode::DelayPower: DriftDelayPower(); break;
-        case DriftMode::Delay: DriftDelay(); break;
+    // Points are counted per frame of play: while game time stands still (a time scale of 0, or
+    // the game held under the consent form or an advertisement) the rule set waits with it.
+    if (world().time().deltaTime > 0) {
+        switch (driftMode) {
+            case DriftMode::Normal: DriftNormal(); break;
+            case DriftMode::Power: DriftPower(); break;
+            case DriftMode::DelayPower: DriftDelayPower(); break;
+            case DriftMode::Delay: DriftDelay(); break;
+        }
     }
     // Debug reset: erases every stored key; the total in memory is written back by the next save.
     const DebugKeys* keys = world().TryService<DebugKeys>();

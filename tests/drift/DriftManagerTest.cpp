@@ -321,6 +321,34 @@ TEST_F(DriftFixture, LargeStoredTotalsComeBackExactly) {
     }
 }
 
+// A paused game, or one held under the consent form or an advertisement, earns nothing.
+TEST_F(DriftFixture, NoPointsWhileGameTimeStandsStill) {
+    const StopCase stills[] = {
+        {"time scale 0", [](DriftRig& f) { f.world.SetTimeScale(0); }},
+        {"held", [](DriftRig& f) { f.world.SetGameTimeHeld(true); }},
+    };
+    for (const StopCase& c : stills) {
+        SCOPED_TRACE(c.name);
+        DriftRig f;
+        f.Build(DriftMode::Power);
+        f.Frames(1);
+        f.wheel->slipAt = [](double) { return true; };
+        f.Frames(30);
+        const float score = f.drift->driftScore;
+        const float heat = f.heat->value();
+        ASSERT_GT(score, 0);
+        c.stop(f);
+        f.Frames(120);
+        EXPECT_EQ(f.drift->driftScore, score);
+        EXPECT_EQ(f.heat->value(), heat);
+        EXPECT_TRUE(f.menu->activeSelf());
+        f.world.SetTimeScale(1);
+        f.world.SetGameTimeHeld(false);
+        f.Frames(10);
+        EXPECT_NEAR(f.drift->driftScore, score + 10 * 0.6f, 1e-3f);
+    }
+}
+
 TEST_F(DriftFixture, TheDebugResetErasesEveryKeyAndTheNextSaveWritesTheTotalBack) {
     prefs.WriteInt("TotalScores", 500);
     prefs.WriteInt("car", 2);
