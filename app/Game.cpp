@@ -170,7 +170,7 @@ bool Game::Boot() {
     s.flusher = std::make_unique<PreferenceFlusher>(*s.prefs);
     world.AddSystem(*s.flusher);
     s.navigation.Attach(world);  // before the physics: kinematic agents step where they stand this frame
-    s.navigation.buildTilesPerFrame = 4;  // a scene's mesh grows over its first frames, never stalling one
+    s.navigation.buildTilesPerFrame = 2;  // a scene's mesh grows over its first frames, never stalling one
     s.physics.Attach(world);
     // A fixed-step run has no real time to catch up on: its frames pay for every step their time needs.
     if (!windowed())
