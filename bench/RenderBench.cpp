@@ -1,21 +1,25 @@
 // 1280 x 720 frames as the player sees them while driving up to a mirror: the chase camera's
 // view, the minimap camera, each mirror's 256 x 256 reflection and the HUD, drawn offscreen.
-// Scenes: testpad, and a city (testpad's ground built up with a few hundred buildings, lamps,
-// bollards, lane markings and a second mirror). The baseline is a frame whose only work is one
-// full-screen pass of the game's lit shader (sun, shadow look-up, fog, grain), as software GL
-// spends almost all of a frame shading pixels. Every case runs the same repetitions,
-// interleaved, so that each ratio's two sides share the machine's slow and fast spells.
+// Scenes: testpad and the city (hundreds of buildings, lamps, trees, lane markings, two shop
+// windows that mirror the street). The baseline is a frame whose only work is one full-screen
+// pass of the game's lit shader (sun, shadow look-up, fog, grain), as software GL spends most
+// of a frame shading pixels. Every case runs the same repetitions, interleaved, so that each
+// ratio's two sides share the machine's slow and fast spells.
 
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "BenchRatio.h"
 #include "GameComponents.h"
 #include "ads/AdsServices.h"
+#include "platform/ads_sdk/AdsSdk.h"
 #include "platform/app/UiLayer.h"
+#include "platform/consent_sdk/ConsentSdk.h"
+#include "platform/core/LinkOpener.h"
 #include "platform/audio/Audio.h"
 #include "platform/core/Random.h"
 #include "platform/core/Screen.h"
@@ -41,7 +45,9 @@ namespace {
 constexpr int kWidth = 1280;
 constexpr int kHeight = 720;
 constexpr double kStep = 1.0 / 60;
-constexpr int kSettleFrames = 30;     // the car lands on its wheels
+constexpr int kSettleFrames = 180;    // the car lands on its wheels; the first advertisement comes up
+constexpr int kQuietFrames = 60;
+constexpr int kMostStartFrames = 1200;
 constexpr int kMostDrivingFrames = 600;
 constexpr float kMirrorAhead = 12;    // metres short of the mirror: the car shows in it
 // A repetition's median is steady to about 2 % here; 15 of each resolve a 15 % difference
@@ -67,75 +73,6 @@ private:
     }
 };
 
-// City-like blocks on testpad's 600 m ground, off the street the car drives along (x = 0):
-// blocks 50 m a side between 16 m streets, six buildings of varied height and colour each, a
-// lamp every 33 m along every street, dashed centre lines, bollards at the block corners.
-class CityBlocks {
-public:
-    CityBlocks(World& world, const AssetCatalog& assets) : world_(world), assets_(assets) {}
-
-    void Build() {
-        for (int i = 0; i < 5; ++i) {
-            const float k = float(i) / 4;
-            auto m = std::make_shared<Material>("Building" + std::to_string(i), ShaderKind::Lit,
-                                                Color{0.45f + 0.4f * k, 0.42f + 0.2f * k, 0.40f + 0.1f * (1 - k), 1});
-            m->SetFloat("_Detail", 0.3f);
-            buildings_.push_back(m);
-        }
-        for (int bx = -4; bx < 4; ++bx)
-            for (int bz = -4; bz < 4; ++bz) Block(kPitch * float(bx) + kStreet * 0.5f, kPitch * float(bz) + kStreet * 0.5f);
-        for (int s = -4; s <= 4; ++s) Street(kPitch * float(s));
-    }
-
-private:
-    static constexpr float kPitch = 66, kStreet = 16, kBlock = kPitch - kStreet;
-
-    void Box(const std::string& name, Vector3 position, Vector3 size, const std::shared_ptr<Material>& m) {
-        SceneObject& o = world_.CreateObject(name);
-        o.node().SetPosition(position);
-        o.node().SetLocalScale(size);
-        MeshRenderer& r = o.AddComponent<MeshRenderer>();
-        r.mesh = assets_.Get<Mesh>("box");
-        r.SetMaterial(m);
-    }
-    // Blocks start at their south-west corner.
-    void Block(float x0, float z0) {
-        const float w = kBlock / 3, d = kBlock / 2;
-        for (int i = 0; i < 3; ++i)
-            for (int j = 0; j < 2; ++j) {
-                const int n = count_++;
-                const float height = 8 + float((n * 37) % 53);
-                Box("Building", {x0 + w * (float(i) + 0.5f), height * 0.5f, z0 + d * (float(j) + 0.5f)},
-                    {w - 2, height, d - 2}, buildings_[std::size_t(n) % buildings_.size()]);
-            }
-        const auto bollard = assets_.Get<Material>("Barrier");
-        for (float cx : {x0, x0 + kBlock})
-            for (float cz : {z0, z0 + kBlock}) Box("Bollard", {cx, 0.5f, cz}, {0.3f, 1, 0.3f}, bollard);
-    }
-    // Along z at x, and along x at z = x.
-    void Street(float at) {
-        const auto pole = assets_.Get<Material>("Concrete");
-        const auto lamp = std::make_shared<Material>("LampGlow", ShaderKind::Unlit, Color{1, 0.9f, 0.6f, 1});
-        const auto paint = assets_.Get<Material>("RoadPaint");
-        for (float t = -280; t <= 280; t += 33) {
-            const float side = kStreet * 0.5f - 1;
-            Box("LampPole", {at + side, 3, t}, {0.25f, 6, 0.25f}, pole);
-            Box("Lamp", {at + side - 0.6f, 6, t}, {1.2f, 0.25f, 0.5f}, lamp);
-            Box("LampPole", {t, 3, at - side}, {0.25f, 6, 0.25f}, pole);
-            Box("Lamp", {t, 6, at - side + 0.6f}, {0.5f, 0.25f, 1.2f}, lamp);
-        }
-        for (float t = -290; t <= 290; t += 12) {
-            Box("Dash", {at, 0.005f, t}, {0.15f, 0.01f, 3}, paint);
-            Box("Dash", {t, 0.005f, at}, {3, 0.01f, 0.15f}, paint);
-        }
-    }
-
-    World& world_;
-    const AssetCatalog& assets_;
-    std::vector<std::shared_ptr<Material>> buildings_;
-    int count_ = 0;
-};
-
 // A scene with the services its components ask for, as the game runs it headless, driven at
 // full throttle until the car is about to pass the mirror; made once for every case.
 struct PlayerScene {
@@ -144,6 +81,7 @@ struct PlayerScene {
     DebugKeys debugKeys{input, false};
     Random random;
     Screen screen;
+    LinkOpener links;
     RenderSettings settings;
     ComponentRegistry registry;
     AssetCatalog assets;
@@ -158,14 +96,16 @@ struct PlayerScene {
     std::string error;
 
     static PlayerScene* Get(Renderer& renderer, bool city) {
-        auto make = [&renderer](bool withCity) {
+        auto make = [&renderer](const char* name) {
             auto* s = new PlayerScene;
-            if (!s->Load(renderer, withCity)) std::fprintf(stderr, "scene: %s\n", s->error.c_str());
+            if (!s->Load(renderer, name)) std::fprintf(stderr, "%s: %s\n", name, s->error.c_str());
             return s;
         };
-        static PlayerScene* testpad = make(false);
-        static PlayerScene* built = make(true);
-        return city ? built : testpad;
+        // The first ad manager of a run serves every world after it, so the city, whose game
+        // manager asks for an advertisement as it starts, comes first and answers its own.
+        static PlayerScene* cityScene = make("city");
+        static PlayerScene* testpad = make("testpad");
+        return city ? cityScene : testpad;
     }
     bool ready() const { return mirror && chase; }
 
@@ -182,12 +122,20 @@ struct PlayerScene {
     }
 
 private:
-    bool Load(Renderer& renderer, bool city);
-    void AddSecondMirror();
+    bool Load(Renderer& renderer, const std::string& scene);
     bool DriveUpToTheMirror();
+    // The player answers the consent form and closes advertisements as soon as they can, so
+    // that the measured frames show the game.
+    void Frame(float throttle) {
+        input.BeginFrame();
+        input.SetAxis("Vertical", throttle);
+        world.Frame(kStep);
+        if (ads->consentSdk().FormShown()) ads->consentSdk().Choose(consent::ConsentChoice::Consent);
+        if (ads->adsSdk().FullScreenShown()) ads->adsSdk().Close();
+    }
 };
 
-bool PlayerScene::Load(Renderer& renderer, bool city) {
+bool PlayerScene::Load(Renderer& renderer, const std::string& scene) {
     Log::SetEcho(false);  // the scene's services talk a lot while it settles
     RegisterGameComponents(registry);
     AddBuiltInAssets(assets);
@@ -198,6 +146,7 @@ bool PlayerScene::Load(Renderer& renderer, bool city) {
     world.Provide(debugKeys);
     world.Provide(random);
     world.Provide(screen);
+    world.Provide(links);
     world.Provide(settings);
     world.AddSystem(settings);
     world.Provide(renderer);
@@ -206,17 +155,19 @@ bool PlayerScene::Load(Renderer& renderer, bool city) {
     ads = std::make_unique<AdsServices>(world, "assets/config/ads.json");
     ui = UiLayer::Create(nullptr, renderer, nullptr, error);
     if (!ui) return false;
+    std::vector<SceneEntry> scenes;
+    if (!loader->ReadSceneList("scenes/list.json", scenes, error)) return false;
     world.SetSceneSource(*loader);
-    world.SetSceneList({{0, "testpad", "scenes/testpad.json"}});
-    if (!world.LoadSceneNow("testpad")) {
-        error = "testpad does not load (see the log)";
+    world.SetSceneList(std::move(scenes));
+    if (!world.LoadSceneNow(scene)) {
+        error = "the scene does not load (see the log)";
         return false;
     }
-    // The chase camera reloads the scene as it starts: what is added comes after.
-    for (int i = 0; i < kSettleFrames; ++i) world.Frame(kStep);
-    if (city) {
-        CityBlocks(world, assets).Build();
-        AddSecondMirror();
+    // Standing at the start until the consent form and the advertisements that open the game
+    // (one closing brings up the next) have been answered and a second passed with none.
+    for (int i = 0, quiet = 0; i < kMostStartFrames && (i < kSettleFrames || quiet < kQuietFrames); ++i) {
+        Frame(0);
+        quiet = ads->adsSdk().FullScreenShown() || ads->consentSdk().FormShown() ? 0 : quiet + 1;
     }
     if (!DriveUpToTheMirror()) return false;
     mirror = world.FindObjectOfType<MirrorReflection>();
@@ -224,22 +175,6 @@ bool PlayerScene::Load(Renderer& renderer, bool city) {
     chase = camera ? camera->GetComponent<Camera>() : nullptr;
     if (!chase) error = "the scene holds no chase camera";
     return chase != nullptr;
-}
-
-// Across the street from the first, on the same layer, with glass of its own: a mirror writes
-// its reflection into its renderer's materials.
-void PlayerScene::AddSecondMirror() {
-    const SceneObject* first = world.Find("Mirror");
-    if (!first) return;
-    SceneObject& o = world.CreateObject("Mirror2");
-    o.SetLayer(first->layer());
-    o.node().SetPosition({-5, 1.7f, -224});
-    o.node().SetEulerAngles({-90, -17.5f, 0});
-    o.node().SetLocalScale({4.5f, 1, 3});
-    MeshRenderer& r = o.AddComponent<MeshRenderer>();
-    r.mesh = assets.Get<Mesh>("plane");
-    r.SetMaterial(std::make_shared<Material>("Mirror2", ShaderKind::Mirror));
-    o.AddComponent<MirrorReflection>().m_TextureSize = 256;
 }
 
 bool PlayerScene::DriveUpToTheMirror() {
@@ -250,11 +185,7 @@ bool PlayerScene::DriveUpToTheMirror() {
         return false;
     }
     const float stopAt = glass->node().position().z - kMirrorAhead;
-    for (int i = 0; i < kMostDrivingFrames && car->node().position().z < stopAt; ++i) {
-        input.BeginFrame();
-        input.SetAxis("Vertical", 1);
-        world.Frame(kStep);
-    }
+    for (int i = 0; i < kMostDrivingFrames && car->node().position().z < stopAt; ++i) Frame(1);
     if (car->node().position().z >= stopAt) return true;
     error = "the car never reached the mirror";
     return false;
@@ -319,8 +250,8 @@ void BM_CityFrame(benchmark::State& state) { DrawScene(state, true, true); }
 BENCHMARK(BM_CityFrame)->Unit(benchmark::kMillisecond)->Repetitions(kRepetitions)->MinTime(kMinSeconds)->ReportAggregatesOnly(true);
 
 #define SKID_REPEATED(name) name "/min_time:0.200/repeats:15"
-// A city as the player sees it costs at most three lit screens of pixels: culling and batching
-// keep its hundreds of objects from adding draw work beyond the pixels they cover.
+// The city as the player sees it costs at most three lit screens: culling and batching keep its
+// hundreds of objects from adding much draw work beyond the pixels they cover.
 SKID_RATIO(SKID_REPEATED("BM_CityFrame"), SKID_REPEATED("BM_LitScreenPass"), 3.0);
 SKID_RATIO(SKID_REPEATED("BM_CityFrame"), SKID_REPEATED("BM_TestpadFrame"), 1.5);
 // Testpad is the city's ground with little on it: two lit screens cover its chase view (with
