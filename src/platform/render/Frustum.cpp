@@ -1,17 +1,21 @@
 #include "platform/render/Frustum.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace skid {
 
-Frustum::Frustum(const Matrix4x4& m) {
-    // Clip space keeps -w <= x, y, z <= w: each side is the last row plus or minus another.
-    for (int axis = 0; axis < 3; ++axis)
-        for (int side = 0; side < 2; ++side) {
-            const float sign = side == 0 ? 1.0f : -1.0f;
-            planes_[std::size_t(axis * 2 + side)] = {m(3, 0) + sign * m(axis, 0), m(3, 1) + sign * m(axis, 1),
-                                                     m(3, 2) + sign * m(axis, 2), m(3, 3) + sign * m(axis, 3)};
-        }
+Frustum::Frustum(const Matrix4x4& m, const ScreenRect& rect) {
+    // Clip space keeps low * w <= x <= high * w (-1 and 1 for the whole view, and for z).
+    const float lows[3] = {rect.minX, rect.minY, -1}, highs[3] = {rect.maxX, rect.maxY, 1};
+    for (int axis = 0; axis < 3; ++axis) {
+        auto plane = [&](float sign, float edge) {
+            return Vector4{sign * (m(axis, 0) - edge * m(3, 0)), sign * (m(axis, 1) - edge * m(3, 1)),
+                           sign * (m(axis, 2) - edge * m(3, 2)), sign * (m(axis, 3) - edge * m(3, 3))};
+        };
+        planes_[std::size_t(axis * 2)] = plane(1, lows[axis]);
+        planes_[std::size_t(axis * 2 + 1)] = plane(-1, highs[axis]);
+    }
 }
 
 bool Frustum::Contains(const Bounds& b) const {
@@ -23,6 +27,16 @@ bool Frustum::Contains(const Bounds& b) const {
         if (p.x * x + p.y * y + p.z * z + p.w < 0) return false;
     }
     return true;
+}
+
+ScreenRect ScreenRectOf(const Bounds& b, const Matrix4x4& viewProj) {
+    ScreenRect r{1, 1, -1, -1};
+    for (int i = 0; i < 8; ++i) {
+        const Vector4 c = viewProj * Vector4{i & 1 ? b.max.x : b.min.x, i & 2 ? b.max.y : b.min.y, i & 4 ? b.max.z : b.min.z, 1};
+        if (c.w <= 1e-5f) return {};
+        r = {std::min(r.minX, c.x / c.w), std::min(r.minY, c.y / c.w), std::max(r.maxX, c.x / c.w), std::max(r.maxY, c.y / c.w)};
+    }
+    return {std::max(r.minX, -1.0f), std::max(r.minY, -1.0f), std::min(r.maxX, 1.0f), std::min(r.maxY, 1.0f)};
 }
 
 Bounds WorldBounds(const Bounds& local, const Matrix4x4& model) {

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <memory>
 
 #include "platform/core/SceneObject.h"
@@ -36,17 +37,34 @@ struct LightPick {
 };
 
 Matrix4x4 ViewProj(const Camera& camera) { return camera.projectionMatrix() * camera.worldToCameraMatrix(); }
+
+// The viewport's pixels under `part`, with two more round it for filtered reads at its edge.
+void Scissor(int x, int y, int width, int height, const ScreenRect& part) {
+    constexpr int kMargin = 2;
+    const int x0 = std::max(x, x + int(std::floor((part.minX + 1) * 0.5f * float(width))) - kMargin);
+    const int y0 = std::max(y, y + int(std::floor((part.minY + 1) * 0.5f * float(height))) - kMargin);
+    const int x1 = std::min(x + width, x + int(std::ceil((part.maxX + 1) * 0.5f * float(width))) + kMargin);
+    const int y1 = std::min(y + height, y + int(std::ceil((part.maxY + 1) * 0.5f * float(height))) + kMargin);
+    glScissor(x0, y0, std::max(x1 - x0, 0), std::max(y1 - y0, 0));
+}
 }  // namespace
 
 ScenePass::ScenePass(RenderDevice& device, EffectsPass& effects, const SunShadow& shadow, DrawableSet& drawables)
     : device_(device), effects_(effects), shadow_(shadow), drawables_(drawables) {}
 
+ScreenRect ScenePass::PartNeeded(const RenderTexture* target) const {
+    for (auto it = glasses_.rbegin(); it != glasses_.rend(); ++it)
+        if (target && it->reflection == target) return it->rect;
+    return {};
+}
+
 // Visible objects hear of the draw first; a mirror renders its own camera in that call, and
 // may remove objects. False when the camera itself went.
-bool ScenePass::TellVisibleObjects(Camera& cameraIn) {
+bool ScenePass::TellVisibleObjects(Camera& cameraIn, const ScreenRect& part) {
     Ref<Camera> camera(&cameraIn);
+    const Matrix4x4 viewProj = ViewProj(*camera);
     std::vector<Drawable*> visible;
-    drawables_.Cull(Frustum(ViewProj(*camera)), camera->cullingMask, visible);
+    drawables_.Cull(Frustum(viewProj, part), camera->cullingMask, visible);
     std::vector<Ref<Component>> listeners;
     for (const Drawable* d : visible) {
         const MeshRenderer* r = d->renderer.get();
@@ -54,8 +72,14 @@ bool ScenePass::TellVisibleObjects(Camera& cameraIn) {
         listeners.clear();
         for (auto& c : r->object().components())
             if (c.get() != r) listeners.emplace_back(c.get());
+        if (listeners.empty()) continue;
+        const std::size_t outer = glasses_.size();
+        for (const auto& m : r->materials)
+            if (m && m->shader() == ShaderKind::Mirror && m->GetTexture("_ReflectionTex"))
+                glasses_.push_back({m->GetTexture("_ReflectionTex").get(), ScreenRectOf(d->bounds, viewProj)});
         for (Ref<Component>& c : listeners)
             if (c && camera && c->isActiveAndEnabled()) c->OnWillDraw(*camera);
+        glasses_.resize(outer);
         if (!camera) return false;
     }
     return true;
@@ -77,13 +101,14 @@ void ScenePass::Draw(Camera& cameraIn, int screenWidth, int screenHeight) {
     if (vp.width <= 0 || vp.height <= 0) return;
     camera->SetTargetAspect(float(vp.width) / float(vp.height));
     ++device_.stats.cameras;
-    if (!TellVisibleObjects(*camera)) return;
+    const ScreenRect part = PartNeeded(texture.get());
+    if (!TellVisibleObjects(*camera, part)) return;
 
     std::vector<Light*> lights = world.FindObjectsOfType<Light>();
     std::erase_if(lights, [](Light* l) { return !l->enabled() || l->intensity <= 0; });
     const RenderSettings& settings = settingsService ? *settingsService : kDefaults;
     const Matrix4x4 view = camera->worldToCameraMatrix();
-    View v{camera->projectionMatrix() * view, view.Inverse().MultiplyPoint({0, 0, 0}), camera->cullingMask, &settings, &lights, vp};
+    View v{camera->projectionMatrix() * view, view.Inverse().MultiplyPoint({0, 0, 0}), camera->cullingMask, part, &settings, &lights, vp};
 
     const GlRenderTarget* outer = device_.target;
     if (texture) {
@@ -95,9 +120,8 @@ void ScenePass::Draw(Camera& cameraIn, int screenWidth, int screenHeight) {
     }
     glViewport(vp.x, vp.y, vp.width, vp.height);
     glEnable(GL_SCISSOR_TEST);
-    glScissor(vp.x, vp.y, vp.width, vp.height);
+    Scissor(vp.x, vp.y, vp.width, vp.height, part);
     const Material* sky = ClearTarget(*camera, settings);
-    glDisable(GL_SCISSOR_TEST);
 
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
@@ -117,6 +141,7 @@ void ScenePass::Draw(Camera& cameraIn, int screenWidth, int screenHeight) {
     effects_.Draw(world, *camera, view, v.viewProj, settings, lights, !texture);
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
+    glDisable(GL_SCISSOR_TEST);
     glFrontFace(GL_CW);
 
     device_.target = outer;
@@ -126,7 +151,7 @@ void ScenePass::Draw(Camera& cameraIn, int screenWidth, int screenHeight) {
 // Opaque near to far, blended far to near.
 void ScenePass::CollectSurfaces(const View& view, std::vector<Surface>& opaque, std::vector<Surface>& blended) {
     std::vector<Drawable*> visible;
-    const Frustum frustum(view.viewProj);
+    const Frustum frustum(view.viewProj, view.part);
     const std::uint64_t pass = drawables_.Cull(frustum, view.cullingMask, visible);
     for (const Drawable* d : visible) {
         const MeshRenderer& r = *d->renderer;
@@ -140,7 +165,7 @@ void ScenePass::CollectSurfaces(const View& view, std::vector<Surface>& opaque, 
     for (const auto& b : drawables_.batches()) {
         if (!LayerShown(view.cullingMask, b->layer()) || !frustum.Contains(b->bounds())) continue;
         Material& m = b->material();
-        for (const StaticBatch::Draw& draw : b->Gather(pass, m.shader() == ShaderKind::Lit))
+        for (const StaticBatch::Draw& draw : b->Gather(pass, frustum, m.shader() == ShaderKind::Lit))
             (Blended(m) ? blended : opaque).push_back({nullptr, 0, &draw, &b->mesh(), &m, Distance(view.eye, draw.bounds.center())});
     }
     std::stable_sort(opaque.begin(), opaque.end(), [](const Surface& a, const Surface& b) { return a.distance < b.distance; });

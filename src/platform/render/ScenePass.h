@@ -1,12 +1,14 @@
 #pragma once
 // One camera's picture: its visible objects hear of the draw first (a mirror renders its own
-// camera then), the target is cleared, opaque surfaces are drawn near to far so that hidden
+// camera then: a camera drawn into the texture a mirror's glass shows by screen position draws
+// only the part of the picture the glass covers), the target is cleared, opaque surfaces are drawn near to far so that hidden
 // pixels fail the depth test before they are shaded, the sky fills what they left, and blended
 // surfaces and effects go on top far to near. Internal to the renderer.
 
 #include <vector>
 
 #include "platform/core/Math.h"
+#include "platform/render/Frustum.h"
 #include "platform/render/Mesh.h"
 #include "platform/render/StaticBatch.h"
 
@@ -19,6 +21,8 @@ class GlProgram;
 class Light;
 class Material;
 class RenderSettings;
+class RenderTexture;
+class Texture;
 struct Drawable;
 struct RenderDevice;
 struct SunShadow;
@@ -47,12 +51,16 @@ private:
         Matrix4x4 viewProj;
         Vector3 eye;
         int cullingMask;
+        ScreenRect part;  // of the picture, that is drawn
         const RenderSettings* settings;
         const std::vector<Light*>* lights;
         Viewport viewport;
     };
 
-    bool TellVisibleObjects(Camera& camera);
+    // The part of the picture a camera drawn into `target` now needs: a glass that shows the
+    // target by screen position asked for it.
+    ScreenRect PartNeeded(const RenderTexture* target) const;
+    bool TellVisibleObjects(Camera& camera, const ScreenRect& part);
     void CollectSurfaces(const View& view, std::vector<Surface>& opaque, std::vector<Surface>& blended);
     // Returns the sky to draw where nothing else is, if the camera clears to one.
     const Material* ClearTarget(Camera& camera, const RenderSettings& settings);
@@ -67,6 +75,12 @@ private:
     EffectsPass& effects_;
     const SunShadow& shadow_;
     DrawableSet& drawables_;
+    // While a glass hears of a draw: the texture it shows and where the glass lies on screen.
+    struct Glass {
+        const Texture* reflection;
+        ScreenRect rect;
+    };
+    std::vector<Glass> glasses_;
 };
 
 }  // namespace skid

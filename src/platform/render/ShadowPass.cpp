@@ -109,7 +109,7 @@ void ShadowPass::DrawCasters(DrawableSet& drawables, int cullingMask, const Matr
         if (!b->castShadows() || !CastsShadow(&b->material()) || !LayerShown(cullingMask, b->layer()) ||
             !frustum.Contains(b->bounds()))
             continue;
-        for (const StaticBatch::Draw& draw : b->Gather(pass, false)) {
+        for (const StaticBatch::Draw& draw : b->Gather(pass, frustum, false)) {
             GlMesh::Of(b->mesh(), device.Alive()).Draw(draw.counts.data(), draw.offsets.data(), GLsizei(draw.counts.size()));
             ++device.stats.drawCalls;
         }

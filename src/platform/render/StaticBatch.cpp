@@ -1,11 +1,32 @@
 #include "platform/render/StaticBatch.h"
 
 #include <algorithm>
+#include <cmath>
+#include <map>
 
 #include "platform/render/DrawableSet.h"
+#include "platform/render/Frustum.h"
 #include "platform/render/MeshRenderer.h"
 
 namespace skid {
+
+namespace {
+constexpr float kPiece = 20;  // units a side of the ground squares a large member is cut into
+
+using PieceMap = std::map<std::pair<int, int>, std::vector<std::uint32_t>>;
+
+// The triangles of one sub-mesh, in the world, cut by the ground square their middles stand in.
+PieceMap Pieces(const std::vector<Vertex>& vertices, const std::vector<std::uint32_t>& triangles) {
+    PieceMap pieces;
+    for (std::size_t t = 0; t + 2 < triangles.size(); t += 3) {
+        const Vector3 middle = (vertices[triangles[t]].position + vertices[triangles[t + 1]].position +
+                                vertices[triangles[t + 2]].position) * (1.0f / 3);
+        auto& piece = pieces[{int(std::floor(middle.x / kPiece)), int(std::floor(middle.z / kPiece))}];
+        piece.insert(piece.end(), triangles.begin() + std::ptrdiff_t(t), triangles.begin() + std::ptrdiff_t(t + 3));
+    }
+    return pieces;
+}
+}  // namespace
 
 StaticBatch::StaticBatch(std::shared_ptr<Material> material, int layer, bool castShadows, const std::vector<Part>& parts)
     : material_(std::move(material)), layer_(layer), castShadows_(castShadows) {
@@ -18,8 +39,7 @@ StaticBatch::StaticBatch(std::shared_ptr<Material> material, int layer, bool cas
         const SubMesh& sub = mesh.subMeshes()[p.subMesh];
         const Matrix4x4 normalMatrix = d.model.Inverse().Transposed();
         // Only the vertices this sub-mesh uses, renumbered.
-        std::vector<std::uint32_t> renumber(mesh.vertices().size(), UINT32_MAX);
-        const std::uint32_t first = std::uint32_t(indices.size());
+        std::vector<std::uint32_t> renumber(mesh.vertices().size(), UINT32_MAX), triangles;
         for (std::uint32_t k = 0; k < sub.indexCount; ++k) {
             const std::uint32_t i = mesh.indices()[sub.firstIndex + k];
             if (renumber[i] == UINT32_MAX) {
@@ -27,22 +47,33 @@ StaticBatch::StaticBatch(std::shared_ptr<Material> material, int layer, bool cas
                 renumber[i] = std::uint32_t(vertices.size());
                 vertices.push_back({d.model.MultiplyPoint(v.position), normalMatrix.MultiplyVector(v.normal), v.uv});
             }
-            indices.push_back(renumber[i]);
+            triangles.push_back(renumber[i]);
         }
-        members_.push_back({p.owner, first, sub.indexCount});
+        const Vector3 size = d.bounds.max - d.bounds.min;
+        const bool small = std::max(size.x, size.z) <= kPiece;
+        parts_.push_back({std::uint32_t(members_.size()), 0});
+        // A large member (a block's buildings, say) is culled piece by piece.
+        const PieceMap pieces = small ? PieceMap{{{0, 0}, std::move(triangles)}} : Pieces(vertices, triangles);
+        for (const auto& [square, piece] : pieces) {
+            Bounds b{vertices[piece.front()].position, vertices[piece.front()].position};
+            for (std::uint32_t i : piece) b.Encapsulate({vertices[i].position, vertices[i].position});
+            members_.push_back({p.owner, std::uint32_t(indices.size()), std::uint32_t(piece.size()), b, small});
+            indices.insert(indices.end(), piece.begin(), piece.end());
+        }
+        parts_.back().second = std::uint32_t(members_.size());
         bounds_.Encapsulate(d.bounds);
     }
-    live_ = members_.size();
+    live_ = parts_.size();
     mesh_.Set(std::move(vertices), std::move(indices), {});
 }
 
-void StaticBatch::Release(std::uint32_t member) {
-    if (member >= members_.size() || !members_[member].owner) return;
-    members_[member].owner = nullptr;
+void StaticBatch::Release(std::uint32_t part) {
+    if (part >= parts_.size() || parts_[part].first == parts_[part].second || !members_[parts_[part].first].owner) return;
+    for (std::uint32_t m = parts_[part].first; m < parts_[part].second; ++m) members_[m].owner = nullptr;
     --live_;
 }
 
-std::span<const StaticBatch::Draw> StaticBatch::Gather(std::uint64_t pass, bool byLights) {
+std::span<const StaticBatch::Draw> StaticBatch::Gather(std::uint64_t pass, const Frustum& frustum, bool byLights) {
     drawsUsed_ = 0;
     auto drawFor = [this](std::uint32_t lights, const Bounds& b) -> Draw& {
         for (std::size_t i = 0; i < drawsUsed_; ++i)
@@ -57,8 +88,9 @@ std::span<const StaticBatch::Draw> StaticBatch::Gather(std::uint64_t pass, bool 
         return d;
     };
     for (const Member& m : members_) {
-        if (!m.owner || m.owner->visiblePass != pass || !m.owner->renderer) continue;
-        Draw& d = drawFor(byLights ? m.owner->lights : 0, m.owner->bounds);
+        if (!m.owner || m.owner->visiblePass != pass || !m.owner->renderer || (!m.whole && !frustum.Contains(m.bounds)))
+            continue;
+        Draw& d = drawFor(byLights ? m.owner->lights : 0, m.bounds);
         const bool follows = !d.counts.empty() && reinterpret_cast<std::size_t>(d.offsets.back()) / sizeof(std::uint32_t) +
                                                           std::size_t(d.counts.back()) == m.firstIndex;
         if (follows) {
@@ -68,7 +100,7 @@ std::span<const StaticBatch::Draw> StaticBatch::Gather(std::uint64_t pass, bool 
             d.offsets.push_back(reinterpret_cast<const void*>(std::size_t(m.firstIndex) * sizeof(std::uint32_t)));
         }
         d.indices += m.indexCount;
-        d.bounds.Encapsulate(m.owner->bounds);
+        d.bounds.Encapsulate(m.bounds);
     }
     return {draws_.data(), drawsUsed_};
 }

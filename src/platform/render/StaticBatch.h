@@ -2,13 +2,15 @@
 // Renderers that stand still and share a material, a layer and a shadow setting, near each
 // other, merged into one mesh in world space: a camera draws the members it sees in one call.
 // Members keep their own place in the index list, so a member that is hidden, culled or gone
-// is left out of the call, and one that moves leaves the batch and is drawn alone again.
+// is left out of the call, and one that moves leaves the batch and is drawn alone again. A
+// large member is kept in pieces of the ground it covers, each culled on its own.
 // Internal to the renderer.
 
 #include <epoxy/gl.h>
 
 #include <cstdint>
 #include <memory>
+#include <utility>
 #include <span>
 #include <vector>
 
@@ -16,6 +18,7 @@
 
 namespace skid {
 
+class Frustum;
 class Material;
 struct Drawable;
 
@@ -34,8 +37,8 @@ public:
     const Bounds& bounds() const { return bounds_; }
     const Mesh& mesh() const { return mesh_; }
 
-    // Member i is parts[i]. A member that left (moved, changed, removed) is never drawn again.
-    void Release(std::uint32_t member);
+    // Part i of those given. A part that left (moved, changed, removed) is never drawn again.
+    void Release(std::uint32_t part);
     bool empty() const { return live_ == 0; }
 
     // Members drawn in one call: index ranges, their box, and the point lights that reach them.
@@ -49,12 +52,15 @@ public:
     // The members whose owner `pass` saw, in as few index ranges as they allow: one draw for
     // each set of point lights reaching them, or a single draw when `byLights` is false. Valid
     // until the next call.
-    std::span<const Draw> Gather(std::uint64_t pass, bool byLights);
+    std::span<const Draw> Gather(std::uint64_t pass, const Frustum& frustum, bool byLights);
 
 private:
+    // A part, or a piece of a large one.
     struct Member {
         Drawable* owner;  // null once released
         std::uint32_t firstIndex, indexCount;
+        Bounds bounds;
+        bool whole;  // the whole part: seen whenever its owner is
     };
 
     std::shared_ptr<Material> material_;
@@ -63,7 +69,8 @@ private:
     Bounds bounds_;
     Mesh mesh_{"static batch"};
     std::vector<Member> members_;
-    std::size_t live_ = 0;
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> parts_;  // each part's members, first to last
+    std::size_t live_ = 0;                                        // parts not released
     std::vector<Draw> draws_;  // kept between calls, so that gathering allocates nothing
     std::size_t drawsUsed_ = 0;
 };
