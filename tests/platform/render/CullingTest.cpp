@@ -6,6 +6,7 @@
 #include "RenderFixture.h"
 #include "platform/render/Frustum.h"
 #include "platform/render/Light.h"
+#include "platform/render/RenderTexture.h"
 
 namespace skid {
 namespace {
@@ -125,6 +126,46 @@ TEST_F(Culling, ShadowCastersFarFromTheViewAreNotDrawnIntoTheSunsPicture) {
     AddBox("Far", {0, 1, -400}, Unlit(Color::Red()));
     Draw();
     EXPECT_EQ(renderer_->stats().drawCalls, near);
+}
+
+// Renders a camera into the texture its glass shows, as a mirror does.
+class GlassListener : public Component {
+public:
+    Camera* reflection = nullptr;
+    void OnWillDraw(Component&) override { reflection->Render(); }
+};
+
+// A camera drawn for a glass into the texture the glass shows by screen position needs only
+// the part of its picture the glass covers: what lies outside is neither drawn nor paid for.
+TEST_F(Culling, ACameraDrawnForAGlassDrawsOnlyWhereTheGlassShows) {
+    auto texture = std::make_shared<RenderTexture>(kWidth, kHeight);
+    Camera& reflection = AddCamera({0, 0, -5}, {0, 0, 0}, "Reflection");
+    reflection.SetEnabled(false);
+    reflection.targetTexture = texture;
+    reflection.cullingMask = ~(1 << 4);
+    AddCamera({0, 0, -5}).cullingMask = 1 << 4;  // the glass alone
+    auto glassPaint = std::make_shared<Material>("glass", ShaderKind::Mirror);
+    glassPaint->SetTexture("_ReflectionTex", texture);
+    MeshRenderer& glass = AddBox("Glass", {0, 0, 0}, glassPaint, 4);
+    glass.mesh = MeshBuilder::Quad();
+    glass.object().AddComponent<GlassListener>().reflection = &reflection;
+    AddBox("Behind", {0, 0, 3}, Unlit(Color::Red()));
+    MeshRenderer& aside = AddBox("Aside", {3.5f, 0, 3}, Unlit(Color::Red()));
+
+    const PixelImage screen = Draw();
+    const int draws = renderer_->stats().drawCalls;
+    const PixelImage picture = renderer_->ReadPixels(*texture);
+    EXPECT_EQ(Centre(picture), kRed);
+    EXPECT_EQ(Centre(screen), kRed);  // the glass shows the picture
+    EXPECT_NE(picture.At(kWidth * 3 / 4, kHeight / 2), kRed);
+
+    world.DestroyImmediate(aside.object());
+    Draw();
+    EXPECT_EQ(renderer_->stats().drawCalls, draws);
+    // Drawn on its own, the camera draws its whole picture.
+    AddBox("Aside", {3.5f, 0, 3}, Unlit(Color::Red()));
+    reflection.Render();
+    EXPECT_EQ(renderer_->ReadPixels(*texture).At(kWidth * 3 / 4, kHeight / 2), kRed);
 }
 
 }  // namespace
