@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <string>
 
 #include "drift/DriftManager.h"
 #include "platform/core/SceneObject.h"
@@ -38,7 +39,9 @@ void BankedPoints::Update() {
 void BankedPoints::Show(long long points) {
     shown_ = points;
     age_ = 0;
-    text_->SetText("+" + FormatGrouped(static_cast<std::int32_t>(std::min<long long>(points, INT32_MAX))));
+    std::string shown = FormatGrouped(static_cast<std::int32_t>(std::min<long long>(points, INT32_MAX)));
+    shown.insert(shown.begin(), '+');  // not "+" + text: GCC 12 warns falsely of an overlapping copy there
+    text_->SetText(shown);
     text_->SetEnabled(true);
 }
 
