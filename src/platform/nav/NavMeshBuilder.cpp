@@ -25,6 +25,12 @@ namespace {
 
 constexpr int kVertsPerPoly = 6;
 constexpr float kCellBelow = 0.999f;  // of a cell height
+constexpr float kMinCellSize = 0.05f, kMaxCellSize = 10.0f;  // metres
+constexpr float kMinCellHeight = 0.02f, kMaxCellHeight = 5.0f;
+constexpr int kMaxCells = 1000;       // of an agent's height or climb
+constexpr int kMaxRadiusCells = 200;
+constexpr double kMaxTiles = 1 << 14;
+constexpr double kMaxGridCells = 16e6;  // a 600 m city at 0.15 m
 // Detour's 32-bit polygon references share their bits between salt, tile and polygon index.
 constexpr int kTileAndPolyBits = 22;
 
@@ -40,21 +46,37 @@ int Log2Ceil(int v) {
     return bits;
 }
 
+int TilesAcross(float extent, float tileWorld) { return std::max(1, static_cast<int>(std::ceil(extent / tileWorld))); }
+
+// The cell size, raised where the scene's would cut more cells or tiles than a build can afford
+// (a huge scene or a tiny cell), so that a build always ends in reasonable time.
+float CellSize(const NavGeometry& g, const NavBuildSettings& s, int tileSize) {
+    const float cs = std::clamp(s.cellSize, kMinCellSize, kMaxCellSize);
+    const double w = std::max(g.max.x - g.min.x, 1.0f), d = std::max(g.max.z - g.min.z, 1.0f);
+    const double fewest = std::max(std::sqrt(w * d / kMaxGridCells), std::sqrt(w * d / kMaxTiles) / tileSize);
+    if (cs >= fewest) return cs;
+    const float raised = static_cast<float>(fewest * 1.01);
+    Log::Error("navigation: a cell size of " + std::to_string(s.cellSize) + " m cuts too many cells; the mesh is built with " +
+               std::to_string(raised) + " m (raise cellSize)");
+    return raised;
+}
+
 NavTileGrid MakeGrid(const NavGeometry& g, const NavBuildSettings& s) {
     NavTileGrid grid;
     rcConfig& c = grid.config;
-    c.cs = std::max(s.cellSize, 0.01f);
-    c.ch = std::max(s.cellHeight, 0.01f);
+    c.tileSize = std::clamp(s.tileSize, 16, 1024);
+    c.cs = CellSize(g, s, c.tileSize);
+    c.ch = std::clamp(s.cellHeight, kMinCellHeight, kMaxCellHeight);
     c.walkableSlopeAngle = std::clamp(s.agentSlope, 0.0f, 90.0f);
-    c.walkableHeight = std::max(3, static_cast<int>(std::ceil(s.agentHeight / c.ch)));
-    c.walkableClimb = std::max(0, static_cast<int>(std::floor(s.agentClimb / c.ch)));
-    c.walkableRadius = std::max(0, static_cast<int>(std::ceil(s.agentRadius / c.cs)));
+    c.walkableHeight = std::clamp(static_cast<int>(std::ceil(s.agentHeight / c.ch)), 3, kMaxCells);
+    c.walkableClimb = std::clamp(static_cast<int>(std::floor(s.agentClimb / c.ch)), 0, kMaxCells);
+    // Erosion counts its distances in a byte.
+    c.walkableRadius = std::clamp(static_cast<int>(std::ceil(s.agentRadius / c.cs)), 0, kMaxRadiusCells);
     c.maxEdgeLen = static_cast<int>(12.0f / c.cs);
     c.maxSimplificationError = 1.3f;
     c.minRegionArea = 8 * 8;
     c.mergeRegionArea = 20 * 20;
     c.maxVertsPerPoly = kVertsPerPoly;
-    c.tileSize = std::clamp(s.tileSize, 16, 1024);
     c.borderSize = c.walkableRadius + 3;
     c.width = c.height = c.tileSize + 2 * c.borderSize;
     c.detailSampleDist = c.cs * 6;
@@ -63,8 +85,8 @@ NavTileGrid MakeGrid(const NavGeometry& g, const NavBuildSettings& s) {
     grid.origin[1] = g.min.y;
     grid.origin[2] = g.min.z;
     grid.tileWorld = c.tileSize * c.cs;
-    grid.tilesX = std::max(1, static_cast<int>(std::ceil((g.max.x - g.min.x) / grid.tileWorld)));
-    grid.tilesZ = std::max(1, static_cast<int>(std::ceil((g.max.z - g.min.z) / grid.tileWorld)));
+    grid.tilesX = TilesAcross(g.max.x - g.min.x, grid.tileWorld);
+    grid.tilesZ = TilesAcross(g.max.z - g.min.z, grid.tileWorld);
     return grid;
 }
 
@@ -189,7 +211,7 @@ dtNavMesh* MakeEmptyMesh(const NavTileGrid& grid) {
     dtNavMeshParams params{};
     rcVcopy(params.orig, grid.origin);
     params.tileWidth = params.tileHeight = grid.tileWorld;
-    const int tileBits = std::min(Log2Ceil(grid.tilesX * grid.tilesZ), kTileAndPolyBits - 8);
+    const int tileBits = std::min(Log2Ceil(grid.tilesX * grid.tilesZ), kTileAndPolyBits - 8);  // 1 << 14 at most
     params.maxTiles = 1 << tileBits;
     params.maxPolys = 1 << (kTileAndPolyBits - tileBits);
     if (dtStatusFailed(mesh->init(&params))) Log::Error("navigation: cannot make a mesh of " + std::to_string(params.maxTiles) + " tiles");

@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "platform/nav/NavFixture.h"
+#include "platform/log/Log.h"
 #include "platform/nav/NavMeshSettings.h"
 
 namespace skid {
@@ -232,6 +233,51 @@ TEST_F(NavFixture, WithAFrameBudgetTheMeshIsBuiltAcrossFramesAndUsedWhenWhole) {
     EXPECT_FALSE(navigation.CalculateTriangulation().vertices.empty());
     EXPECT_FALSE(navigation.building()) << "the triangulation asks for the whole mesh";
     EXPECT_TRUE(navigation.SamplePosition({0, 0, 30}, hit, 1, kNavAllAreas));
+}
+
+}  // namespace
+}  // namespace skid
+
+namespace skid {
+namespace {
+
+struct BadSettingsCase {
+    const char* what;
+    NavBuildSettings settings;
+};
+
+// Settings a scene file may hold that would make the build endless or its memory unbounded: the
+// build still ends, with a mesh, and says when it raised the cell size.
+TEST_F(NavFixture, OutlandishSettingsStillGiveAMeshInBoundedTime) {
+    NavBuildSettings tiny;
+    tiny.cellSize = 0.0001f;
+    NavBuildSettings wide;
+    wide.agentRadius = 1e6f;
+    NavBuildSettings tall;
+    tall.agentHeight = 1e9f;
+    tall.agentClimb = -5;
+    tall.cellHeight = 0;
+    Slab("Road", {0, 0, 0}, 60, 60, kRoad);
+    SceneObject& far = Block("FarPost", {5000, 0, 5000}, {1, 1, 1});  // the scene's bounds reach far out
+    Log::SetEcho(false);
+    LogCapture log;
+    for (const BadSettingsCase& c : {BadSettingsCase{"a tiny cell", tiny}, BadSettingsCase{"a huge agent", wide},
+                                     BadSettingsCase{"a tall agent, no climb, flat cells", tall}}) {
+        SCOPED_TRACE(c.what);
+        SceneObject& o = world.CreateObject("Settings");
+        static_cast<NavBuildSettings&>(o.AddComponent<NavMeshSettings>()) = c.settings;
+        navigation.BuildIfChanged();
+        EXPECT_LE(navigation.info().tiles, 1 << 14);
+        EXPECT_TRUE(std::any_of(log.Lines().begin(), log.Lines().end(), [](const LogLine& l) {
+            return l.level == LogLevel::Error && l.text.rfind("navigation: a cell size of", 0) == 0;
+        })) << "the raised cell size is reported";
+        log.Clear();
+        world.DestroyImmediate(o);
+    }
+    world.DestroyImmediate(far);
+    Log::SetEcho(true);
+    NavMeshHit hit;
+    EXPECT_TRUE(navigation.SamplePosition({0, 0, 0}, hit, 1, kNavAllAreas)) << "back on the defaults";
 }
 
 }  // namespace
