@@ -28,6 +28,7 @@
 #include "platform/input/DebugKeys.h"
 #include "platform/input/Input.h"
 #include "platform/log/Log.h"
+#include "platform/nav/Navigation.h"
 #include "platform/physics/Physics.h"
 #include "platform/prefs/StoredPreferences.h"
 #include "platform/render/Camera.h"
@@ -85,6 +86,7 @@ struct PlayerScene {
     RenderSettings settings;
     ComponentRegistry registry;
     AssetCatalog assets;
+    Navigation navigation;
     Physics physics;
     Audio audio{AudioOutput::Silent};
     World world;
@@ -150,6 +152,7 @@ bool PlayerScene::Load(Renderer& renderer, const std::string& scene) {
     world.Provide(settings);
     world.AddSystem(settings);
     world.Provide(renderer);
+    navigation.Attach(world);  // before the physics, as the game does
     physics.Attach(world);
     audio.Install(world);
     ads = std::make_unique<AdsServices>(world, "assets/config/ads.json");
