@@ -18,14 +18,22 @@ constexpr float kRing = 2;           // m between search rings, and between spot
 constexpr float kProbeHeight = 60;   // m above the searched spot the ray starts
 constexpr float kLookAhead = 30;     // m of road ahead weighed for the heading
 constexpr float kDrop = 0.3f;        // m above the road the car is let down from
+constexpr double kFallRetry = 1;     // game seconds between tries while fallen with no road in reach
 }  // namespace
 
 void CarReset::Start() { body_ = object().GetComponent<RigidBody>(); }
 
 void CarReset::Update() {
     const Input* input = world().TryService<Input>();
-    const bool asked = input && input->GetKeyDown(kResetKey);
-    if (asked || node().position().y < fallLimit) ResetCar();
+    if (input && input->GetKeyDown(kResetKey)) {
+        ResetCar();
+        return;
+    }
+    // Off the map: put back at once, and while no road is within reach, tried again each second
+    // rather than searched for every frame.
+    const double now = world().time().time;
+    if (node().position().y >= fallLimit || now < nextFallTry_) return;
+    if (!ResetCar()) nextFallTry_ = now + kFallRetry;
 }
 
 bool CarReset::ResetCar() {

@@ -45,6 +45,7 @@ private:
     float RunsClear(Physics& physics, const Spot& spot, Vector3 direction) const;
 
     Ref<RigidBody> body_;
+    double nextFallTry_ = 0;  // game time of the next try while off the map
 };
 
 }  // namespace skid
