@@ -153,8 +153,7 @@ BENCHMARK(BM_TestpadFrame)->Iterations(kMeasuredFrames)->Repetitions(kRepetition
 SKID_RATIO(SKID_FRAMES("BM_CityFrame"), SKID_FRAMES("BM_TestpadFrame"), 2.0);
 // Reported beside the absolute times: the city builds a few hundred objects and meshes and cuts a
 // navigation mesh of 600 m a side where testpad has a dozen objects and no mesh; the bounds catch
-// a load that grows out of proportion (at the time of writing: 700 ms against 4 ms cold, 10 ms
-// against 0.4 ms on re-entry).
+// a load that grows out of proportion.
 SKID_RATIO(SKID_LOADS("BM_CityLoad"), SKID_LOADS("BM_TestpadLoad"), 250.0);
 SKID_RATIO(SKID_LOADS("BM_CityReload"), SKID_LOADS("BM_TestpadReload"), 40.0);
 
