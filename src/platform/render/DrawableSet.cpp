@@ -89,6 +89,10 @@ void DrawableSet::FindReachingLights(World& world) {
     }
 }
 
+bool DrawableSet::Forgotten() const {
+    return std::none_of(known_.begin(), known_.end(), [](const auto& entry) { return bool(entry.second.renderer); });
+}
+
 bool DrawableSet::Update(Drawable& d, MeshRenderer& r) {
     const Matrix4x4 model = r.node().localToWorldMatrix();
     const Mesh* mesh = r.mesh.get();

@@ -58,6 +58,9 @@ public:
     // active object. Forgets those that were removed.
     void Refresh(World& world);
 
+    // True when every renderer it knew has been removed (its world may be gone).
+    bool Forgotten() const;
+
     const std::vector<Drawable*>& shown() const { return shown_; }
     const std::vector<std::unique_ptr<StaticBatch>>& batches() const { return batches_; }
     // The point lights of a set numbered in Drawable::lights; set 0 is empty.

@@ -3,6 +3,8 @@
 #include <epoxy/gl.h>
 
 #include <algorithm>
+#include <memory>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/core/World.h"
@@ -38,19 +40,28 @@ PixelImage ReadFramebuffer(GLuint framebuffer, int width, int height) {
 
 struct Renderer::Impl {
     RenderDevice device;
-    DrawableSet drawables;
+    // Each world's own: a benchmark or test may draw several in turn.
+    std::unordered_map<const World*, std::unique_ptr<DrawableSet>> drawables;
     ShadowPass shadow;
     std::unique_ptr<EffectsPass> effects;
     std::unique_ptr<ScenePass> scene;
     int screenWidth = 1280, screenHeight = 720;
     bool rendering = false;  // inside Render: the frame's view of the world is taken
+
+    DrawableSet& DrawablesOf(const World& world) {
+        // Another world's set goes with the last of its renderers, batches and all.
+        std::erase_if(drawables, [&world](const auto& entry) { return entry.first != &world && entry.second->Forgotten(); });
+        std::unique_ptr<DrawableSet>& set = drawables[&world];
+        if (!set) set = std::make_unique<DrawableSet>();
+        return *set;
+    }
 };
 
 std::unique_ptr<Renderer> Renderer::Create(const std::filesystem::path& folder, std::string& error) {
     auto impl = std::make_unique<Impl>();
     if (!impl->device.Load(folder, error)) return nullptr;
     impl->effects = std::make_unique<EffectsPass>(impl->device);
-    impl->scene = std::make_unique<ScenePass>(impl->device, *impl->effects, impl->shadow.shadow(), impl->drawables);
+    impl->scene = std::make_unique<ScenePass>(impl->device, *impl->effects, impl->shadow.shadow());
     return std::unique_ptr<Renderer>(new Renderer(std::move(impl)));
 }
 
@@ -75,12 +86,13 @@ void Renderer::Render(World& world) {
     glClearColor(0, 0, 0, 1);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 
-    impl_->drawables.Refresh(world);
+    DrawableSet& drawables = impl_->DrawablesOf(world);
+    drawables.Refresh(world);
     impl_->rendering = true;
     std::vector<Camera*> cameras = world.FindObjectsOfType<Camera>();
     std::erase_if(cameras, [](Camera* c) { return !c->enabled(); });
     std::stable_sort(cameras.begin(), cameras.end(), [](Camera* a, Camera* b) { return a->depth < b->depth; });
-    impl_->shadow.Draw(world, impl_->drawables, cameras, impl_->device);
+    impl_->shadow.Draw(world, drawables, cameras, impl_->device);
     std::vector<Ref<Camera>> order(cameras.begin(), cameras.end());
     for (Ref<Camera>& c : order)
         if (c) RenderCamera(*c);
@@ -94,8 +106,9 @@ void Renderer::Render(World& world) {
 
 void Renderer::RenderCamera(Camera& camera) {
     // On demand outside a frame's drawing, the world may have changed since.
-    if (!impl_->rendering) impl_->drawables.Refresh(camera.world());
-    impl_->scene->Draw(camera, impl_->screenWidth, impl_->screenHeight);
+    DrawableSet& drawables = impl_->DrawablesOf(camera.world());
+    if (!impl_->rendering) drawables.Refresh(camera.world());
+    impl_->scene->Draw(camera, drawables, impl_->screenWidth, impl_->screenHeight);
 }
 
 PixelImage Renderer::ReadScreen() const { return ReadFramebuffer(0, impl_->screenWidth, impl_->screenHeight); }

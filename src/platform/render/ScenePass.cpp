@@ -6,6 +6,7 @@
 #include <array>
 #include <cmath>
 #include <memory>
+#include <utility>
 
 #include "platform/core/SceneObject.h"
 #include "platform/core/World.h"
@@ -49,8 +50,8 @@ void Scissor(int x, int y, int width, int height, const ScreenRect& part) {
 }
 }  // namespace
 
-ScenePass::ScenePass(RenderDevice& device, EffectsPass& effects, const SunShadow& shadow, DrawableSet& drawables)
-    : device_(device), effects_(effects), shadow_(shadow), drawables_(drawables) {}
+ScenePass::ScenePass(RenderDevice& device, EffectsPass& effects, const SunShadow& shadow)
+    : device_(device), effects_(effects), shadow_(shadow) {}
 
 ScreenRect ScenePass::PartNeeded(const RenderTexture* target) const {
     for (auto it = glasses_.rbegin(); it != glasses_.rend(); ++it)
@@ -64,7 +65,7 @@ bool ScenePass::TellVisibleObjects(Camera& cameraIn, const ScreenRect& part) {
     Ref<Camera> camera(&cameraIn);
     const Matrix4x4 viewProj = ViewProj(*camera);
     std::vector<Drawable*> visible;
-    drawables_.Cull(Frustum(viewProj, part), camera->cullingMask, visible);
+    drawables_->Cull(Frustum(viewProj, part), camera->cullingMask, visible);
     std::vector<Ref<Component>> listeners;
     for (const Drawable* d : visible) {
         const MeshRenderer* r = d->renderer.get();
@@ -85,7 +86,14 @@ bool ScenePass::TellVisibleObjects(Camera& cameraIn, const ScreenRect& part) {
     return true;
 }
 
-void ScenePass::Draw(Camera& cameraIn, int screenWidth, int screenHeight) {
+void ScenePass::Draw(Camera& cameraIn, DrawableSet& drawables, int screenWidth, int screenHeight) {
+    // A mirror's camera is drawn in the middle of another's.
+    DrawableSet* const outerDrawables = std::exchange(drawables_, &drawables);
+    DrawCamera(cameraIn, screenWidth, screenHeight);
+    drawables_ = outerDrawables;
+}
+
+void ScenePass::DrawCamera(Camera& cameraIn, int screenWidth, int screenHeight) {
     Ref<Camera> camera(&cameraIn);
     World& world = camera->world();
     static const RenderSettings kDefaults;
@@ -152,7 +160,7 @@ void ScenePass::Draw(Camera& cameraIn, int screenWidth, int screenHeight) {
 void ScenePass::CollectSurfaces(const View& view, std::vector<Surface>& opaque, std::vector<Surface>& blended) {
     std::vector<Drawable*> visible;
     const Frustum frustum(view.viewProj, view.part);
-    const std::uint64_t pass = drawables_.Cull(frustum, view.cullingMask, visible);
+    const std::uint64_t pass = drawables_->Cull(frustum, view.cullingMask, visible);
     for (const Drawable* d : visible) {
         const MeshRenderer& r = *d->renderer;
         const float distance = Distance(view.eye, d->bounds.center());
@@ -162,7 +170,7 @@ void ScenePass::CollectSurfaces(const View& view, std::vector<Surface>& opaque, 
             (Blended(*m) ? blended : opaque).push_back({d, i, nullptr, nullptr, m, distance});
         }
     }
-    for (const auto& b : drawables_.batches()) {
+    for (const auto& b : drawables_->batches()) {
         if (!LayerShown(view.cullingMask, b->layer()) || !frustum.Contains(b->bounds())) continue;
         Material& m = b->material();
         for (const StaticBatch::Draw& draw : b->Gather(pass, frustum, m.shader() == ShaderKind::Lit))
@@ -324,7 +332,7 @@ void ScenePass::SetLighting(GlProgram& program, const Material& m, const Surface
     program.Set("uFogColor", Vector3{settings.fogColor.r, settings.fogColor.g, settings.fogColor.b});
     program.Set("uFogDensity", settings.fog ? settings.fogDensity : 0.0f);
     const Bounds& bounds = s.batch ? s.batch->bounds : s.drawable->bounds;
-    PickLights(bounds.center(), bounds.extents().Length(), view, s.batch ? &drawables_.LightSet(s.batch->lights) : nullptr,
+    PickLights(bounds.center(), bounds.extents().Length(), view, s.batch ? &drawables_->LightSet(s.batch->lights) : nullptr,
                program);
     glActiveTexture(GL_TEXTURE1);
     glBindTexture(GL_TEXTURE_2D, shadow_.depthTexture);

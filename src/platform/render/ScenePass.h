@@ -29,9 +29,10 @@ struct SunShadow;
 
 class ScenePass {
 public:
-    ScenePass(RenderDevice& device, EffectsPass& effects, const SunShadow& shadow, DrawableSet& drawables);
+    ScenePass(RenderDevice& device, EffectsPass& effects, const SunShadow& shadow);
 
-    void Draw(Camera& camera, int screenWidth, int screenHeight);
+    // `drawables` are those of the camera's world.
+    void Draw(Camera& camera, DrawableSet& drawables, int screenWidth, int screenHeight);
 
 private:
     struct Viewport {
@@ -60,6 +61,7 @@ private:
     // The part of the picture a camera drawn into `target` now needs: a glass that shows the
     // target by screen position asked for it.
     ScreenRect PartNeeded(const RenderTexture* target) const;
+    void DrawCamera(Camera& camera, int screenWidth, int screenHeight);
     bool TellVisibleObjects(Camera& camera, const ScreenRect& part);
     void CollectSurfaces(const View& view, std::vector<Surface>& opaque, std::vector<Surface>& blended);
     // Returns the sky to draw where nothing else is, if the camera clears to one.
@@ -74,7 +76,7 @@ private:
     RenderDevice& device_;
     EffectsPass& effects_;
     const SunShadow& shadow_;
-    DrawableSet& drawables_;
+    DrawableSet* drawables_ = nullptr;  // of the camera being drawn
     // While a glass hears of a draw: the texture it shows and where the glass lies on screen.
     struct Glass {
         const Texture* reflection;
