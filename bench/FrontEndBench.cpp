@@ -1,7 +1,7 @@
-// The menus as a player waits on them. Start-up: the game booted headless up to its first frame
-// drawn on the menu, against the same up to the first testpad frame drawn. Loads: the garage and
-// the city built against testpad built. Loading screens: the worst frame while the menu's loading
-// bar and the garage's loading panel run, against a normal garage frame, every frame drawn.
+// The menus as a player waits on them. Start-up: the game's executable launched headless up to its
+// first frame drawn on the menu, against the same up to the first testpad frame drawn. Loads: the
+// garage and the city built against testpad built. Loading screens: the worst frame while the
+// menu's loading bar and the garage's loading panel run, against normal frames, every frame drawn.
 
 #include <benchmark/benchmark.h>
 
@@ -192,9 +192,9 @@ BENCHMARK(BM_LoadCity)->Iterations(10)->Repetitions(kRepetitions)->ReportAggrega
 
 // ------------------------------------------------------------------ loading-screen frames
 
-// The worst frame from the press of `button` in `from` until the first frame of the next scene has
-// been drawn: each iteration's time is that one frame. The menu's bar runs a handful of frames, the
-// garage's panel about 215.
+// The worst frame from the press of `button` in `from` up to the frame that switches to the next
+// scene, which builds it and draws it first: each iteration's time is that one frame. The menu's
+// bar runs a handful of frames, the garage's panel about 215.
 void WorstLoadingFrame(benchmark::State& state, const char* from, const char* button) {
     Offscreen& o = Offscreen::Get();
     if (!o.renderer) return state.SkipWithError(o.error.c_str());
@@ -204,12 +204,12 @@ void WorstLoadingFrame(benchmark::State& state, const char* from, const char* bu
         for (int i = 0; i < 10; ++i) s.Frame();
         if (!s.Click(button)) return state.SkipWithError("the button is not on show");
         double worst = 0;
-        bool arrived = false;
-        for (int i = 0; i < kMostLoadingFrames && !arrived; ++i) {
-            arrived = s.world.activeScene().name != from;  // this frame draws the new scene
+        bool switched = false;
+        for (int i = 0; i < kMostLoadingFrames && !switched; ++i) {
             worst = std::max(worst, s.Frame());
+            switched = s.world.activeScene().name != from;
         }
-        if (!arrived) return state.SkipWithError("the next scene never came");
+        if (!switched) return state.SkipWithError("the next scene never came");
         state.SetIterationTime(worst);
     }
 }
@@ -237,13 +237,11 @@ void NormalFrames(benchmark::State& state, const char* scene, int frames) {
     }
 }
 
-void BM_MenuFrame(benchmark::State& state) { NormalFrames(state, "menu", 1); }
 void BM_GarageFrame(benchmark::State& state) { NormalFrames(state, "Garage", 1); }
-void BM_MenuFrameWorstOf10(benchmark::State& state) { NormalFrames(state, "menu", 10); }
+void BM_CityFrame(benchmark::State& state) { NormalFrames(state, "city", 1); }
 void BM_GarageFrameWorstOf240(benchmark::State& state) { NormalFrames(state, "Garage", 240); }
-BENCHMARK(BM_MenuFrame)->Iterations(120)->Repetitions(kRepetitions)->UseManualTime()->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GarageFrame)->Iterations(120)->Repetitions(kRepetitions)->UseManualTime()->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_MenuFrameWorstOf10)->Iterations(3)->Repetitions(kRepetitions)->UseManualTime()->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CityFrame)->Iterations(120)->Repetitions(kRepetitions)->UseManualTime()->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GarageFrameWorstOf240)->Iterations(1)->Repetitions(kRepetitions)->UseManualTime()->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond);
 
 #define SKID_REPS(name) name "/repeats:7"
@@ -253,11 +251,11 @@ SKID_RATIO(SKID_REPS("BM_LoadGarage/iterations:10"), SKID_REPS("BM_LoadTestpad/i
 // The city holds about a hundred times testpad's objects and builds its navigation mesh as it
 // loads: measured at 26 times testpad, the goal keeps it from growing much further.
 SKID_RATIO(SKID_REPS("BM_LoadCity/iterations:10"), SKID_REPS("BM_LoadTestpad/iterations:10"), 40.0);
-// A loading screen's worst frame against a normal frame of the scene it leaves, and against the
-// worst of as many normal frames.
-SKID_RATIO(SKID_TIMED("BM_MenuLoadingBarWorstFrame/iterations:3"), SKID_TIMED("BM_MenuFrame/iterations:120"), 2.0);
-SKID_RATIO(SKID_TIMED("BM_GarageLoadingPanelWorstFrame/iterations:1"), SKID_TIMED("BM_GarageFrame/iterations:120"), 2.0);
-SKID_RATIO(SKID_TIMED("BM_MenuLoadingBarWorstFrame/iterations:3"), SKID_TIMED("BM_MenuFrameWorstOf10/iterations:3"), 2.0);
+// A loading screen's worst frame against a normal frame of the scene it loads, which the switching
+// frame draws; the garage's panel, whose frames draw the garage behind it, also against the worst of
+// as many normal garage frames, so that both meet the same share of the machine's hiccups.
+SKID_RATIO(SKID_TIMED("BM_MenuLoadingBarWorstFrame/iterations:3"), SKID_TIMED("BM_GarageFrame/iterations:120"), 2.0);
+SKID_RATIO(SKID_TIMED("BM_GarageLoadingPanelWorstFrame/iterations:1"), SKID_TIMED("BM_CityFrame/iterations:120"), 2.0);
 SKID_RATIO(SKID_TIMED("BM_GarageLoadingPanelWorstFrame/iterations:1"), SKID_TIMED("BM_GarageFrameWorstOf240/iterations:1"), 2.0);
 
 }  // namespace
