@@ -169,9 +169,12 @@ struct Scenes {
 
 // ------------------------------------------------------------------ scene loads
 
-// Reading, checking and building the scene, and its first frame (every start call).
+// Reading, checking and building the scene, and its first frame (every start call) drawn, with the
+// navigation and the renderer that the game gives it.
 void SceneLoad(benchmark::State& state, const char* scene) {
-    Scenes s(nullptr);
+    Offscreen& o = Offscreen::Get();
+    if (!o.renderer) return state.SkipWithError(o.error.c_str());
+    Scenes s(o.renderer.get());
     if (!s.Listed(scene)) return state.SkipWithError("the scene is not listed");
     LogCapture log;
     for (auto _ : state) {
@@ -249,8 +252,8 @@ BENCHMARK(BM_GarageFrameWorstOf240)->Iterations(1)->Repetitions(kRepetitions)->U
 SKID_RATIO(SKID_REPS("BM_StartToMenuDrawn/iterations:3"), SKID_REPS("BM_StartToTestpadDrawn/iterations:3"), 1.25);
 SKID_RATIO(SKID_REPS("BM_LoadGarage/iterations:10"), SKID_REPS("BM_LoadTestpad/iterations:10"), 3.0);
 // The city holds about a hundred times testpad's objects and builds its navigation mesh as it
-// loads: measured at 26 times testpad, the goal keeps it from growing much further.
-SKID_RATIO(SKID_REPS("BM_LoadCity/iterations:10"), SKID_REPS("BM_LoadTestpad/iterations:10"), 40.0);
+// loads: measured at 4.2 times testpad, the goal keeps it from growing much further.
+SKID_RATIO(SKID_REPS("BM_LoadCity/iterations:10"), SKID_REPS("BM_LoadTestpad/iterations:10"), 6.0);
 // A loading screen's worst frame against a normal frame of the scene it loads, which the switching
 // frame draws; the garage's panel, whose frames draw the garage behind it, also against the worst of
 // as many normal garage frames, so that both meet the same share of the machine's hiccups.
