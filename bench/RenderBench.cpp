@@ -9,6 +9,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -55,6 +56,7 @@ constexpr float kMirrorAhead = 12;    // metres short of the mirror: the car sho
 // with room to spare even when the machine is shared.
 constexpr int kRepetitions = 15;
 constexpr double kMinSeconds = 0.2;
+constexpr const char* kRasterThreads = "4";
 
 struct Offscreen {
     std::unique_ptr<OffscreenContext> context;
@@ -68,6 +70,10 @@ struct Offscreen {
 
 private:
     Offscreen() {
+        // Software GL shades on as many threads as there are cores, and a frame waits for the
+        // last of them: on a shared machine that makes every case as slow as its unluckiest
+        // thread. A few threads, unless the caller chose, let the cases share the load alike.
+        setenv("LP_NUM_THREADS", kRasterThreads, 0);
         context = OffscreenContext::Create(kWidth, kHeight, error);
         if (context) renderer = Renderer::Create("assets/shaders", error);
         if (renderer) renderer->SetScreenSize(kWidth, kHeight);
