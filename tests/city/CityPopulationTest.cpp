@@ -15,6 +15,7 @@
 #include "drift/SkidMarks.h"
 #include "platform/fx/ParticleSystem.h"
 #include "platform/nav/NavMeshAgent.h"
+#include "platform/nav/Navigation.h"
 #include "platform/physics/WheelCollider.h"
 #include "platform/render/MeshRenderer.h"
 #include "vehicle/VehicleController2017.h"
@@ -110,6 +111,100 @@ TEST_F(CityPopulation, DrivingIntoATrafficCarSetsItOnFireAndAPedestrianLeavesIts
     const Ref<SceneObject> copy(fallen);
     Drive({}, 5.2);
     EXPECT_FALSE(copy);
+}
+
+// What the player's car knows right after it meets an agent: its own speed and the agent's.
+struct BlowLog : Component {
+    void OnContactBegin(const Contact& c) override {
+        if (met || !c.otherObject) return;
+        const RigidBody* other = c.otherObject->GetComponent<RigidBody>();
+        if (!other) return;
+        met = true;
+        ownAfter = object().GetComponent<RigidBody>()->velocity();
+        otherAfter = other->velocity();
+    }
+    bool met = false;
+    Vector3 ownAfter, otherAfter;
+};
+
+struct Blow {
+    const char* what;
+    bool car;         // a traffic car, else a pedestrian
+    float keeps;      // least share of its speed the player's car keeps through the blow
+    float throwsAt;   // least speed the agent is sent off at, as a share of the player's
+};
+
+class Blown : public CityPopulation, public ::testing::WithParamInterface<Blow> {};
+
+// At 30 mph into an agent that its navigation drives: momentum goes by mass, so a traffic car is
+// shoved and takes part of the speed, a pedestrian is thrown and hardly slows the car.
+TEST_P(Blown, ThePlayersCarAtThirtyMphKeepsItsShareOfSpeedAndSendsTheAgentOff) {
+    const Blow b = GetParam();
+    ASSERT_TRUE(SpeedUpTo(30));
+    BlowLog& log = car->AddComponent<BlowLog>();
+    const auto& templates = b.car ? population().carTemplates : population().humansTemplates;
+    const Vector3 at = car->node().position() + car->node().forward() * 9.0f;
+    const Ref<SceneObject> agent(&world.Instantiate(*templates[0], {at.x, 0.02f, at.z}, Quaternion::Identity()));
+    Vector3 before = body->velocity();
+    for (int i = 0; i < 60 && !log.met; ++i) {
+        before = body->velocity();
+        Frame({1, 0, false});
+    }
+    ASSERT_TRUE(log.met);
+    const Vector3 way = before.Normalized();
+    EXPECT_GT(Dot(log.ownAfter, way), b.keeps * before.Length()) << "from " << before.Length() << " m/s";
+    EXPECT_GT(Dot(log.otherAfter, way), b.throwsAt * before.Length());
+    Frame();
+    if (!b.car) {
+        EXPECT_FALSE(agent) << "struck and removed";
+        return;
+    }
+    EXPECT_TRUE(agent->Child(0)->activeSelf()) << "struck: the fire shows";
+    const Vector3 hitAt = agent->node().position();
+    Drive({}, 0.5);
+    EXPECT_GT(Dot(agent->node().position() - hitAt, way), 1.0f) << "rolls on after the blow";
+}
+
+INSTANTIATE_TEST_SUITE_P(CityPopulation, Blown,
+                         ::testing::Values(Blow{"traffic car", true, 0.35f, 0.3f}, Blow{"pedestrian", false, 0.85f, 0.8f}),
+                         [](const auto& info) { return info.param.car ? "TrafficCar" : "Pedestrian"; });
+
+// A point of pavement among a block's buildings, further from any road than the crowd reaches.
+bool PavementAwayFromRoads(Navigation& nav, const SceneObject& block, Vector3& spot) {
+    const Vector3 centre = block.node().position();
+    for (float dx = -24; dx <= 24; dx += 3)
+        for (float dz = -24; dz <= 24; dz += 3) {
+            NavMeshHit pavement, road;
+            if (!nav.SamplePosition(centre + Vector3{dx, 0, dz}, pavement, 0.5f, 1 << 1)) continue;
+            if (nav.SamplePosition(pavement.position, road, 10, 1 << 0)) continue;
+            spot = pavement.position;
+            return true;
+        }
+    return false;
+}
+
+// A traffic car may be made anywhere on the mesh, among a block's buildings too, far from any
+// road: each kind drives off the pavement onto the road and keeps to the roads from then on.
+TEST_F(CityPopulation, ATrafficCarMadeAmongTheBuildingsDrivesOntoTheRoad) {
+    Navigation& nav = world.Service<Navigation>();
+    const SceneObject* block = world.Find("City/Block1_1");
+    ASSERT_TRUE(block);
+    Vector3 spot;
+    ASSERT_TRUE(PavementAwayFromRoads(nav, *block, spot));
+    for (const auto& t : population().carTemplates) {
+        const Ref<SceneObject> traffic(&world.Instantiate(*t, spot, Quaternion::Identity()));
+        SCOPED_TRACE(traffic->name());
+        int onRoad = 0;
+        for (int i = 0; i < 60 * 40 && onRoad < 60 * 5; ++i) {
+            Frame();
+            NavMeshHit under;
+            const bool road = nav.SamplePosition(traffic->node().position(), under, 0.5f, kNavAllAreas) && under.area == 0;
+            onRoad = road ? onRoad + 1 : 0;
+        }
+        EXPECT_EQ(onRoad, 60 * 5) << "five seconds on the road, stopped at " << traffic->node().position().x << ", "
+                                  << traffic->node().position().z;
+        world.DestroyImmediate(*traffic);
+    }
 }
 
 // Every slip that a car's wheels report goes to the scene's one score keeper, so only the player's

@@ -6,12 +6,15 @@
 #include <DetourNavMesh.h>
 #include <DetourNavMeshQuery.h>
 
+#include <algorithm>
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <vector>
 
 #include "platform/core/Math.h"
 #include "platform/nav/NavMeshBuilder.h"
+#include "platform/nav/NavWalkable.h"
 #include "platform/nav/Navigation.h"
 
 namespace skid {
@@ -20,6 +23,14 @@ inline const float* ToDt(const Vector3& v) { return &v.x; }
 inline Vector3 FromDt(const float* v) { return {v[0], v[1], v[2]}; }
 // Polygon flags are 1 << area type: an area mask is an include-flags mask.
 inline unsigned short IncludeFlags(int areaMask) { return static_cast<unsigned short>(areaMask & 0xFFFF); }
+// The cost of walking a metre of each area type; costs below 1 would spoil the path search's
+// estimate, so they count as 1, and an area left out costs 1.
+inline std::array<float, kNavAreaCount> AreaCosts(const std::vector<float>& given) {
+    std::array<float, kNavAreaCount> costs;
+    costs.fill(1.0f);
+    for (std::size_t i = 0; i < given.size() && i < costs.size(); ++i) costs[i] = std::max(given[i], 1.0f);
+    return costs;
+}
 // Along an agent's corners ahead, from where it stands.
 inline float CornerDistance(const dtCrowdAgent& ag) {
     float d = 0;
@@ -41,17 +52,24 @@ public:
     // Takes the mesh and makes the query and the crowd for it; agents join again later.
     void Use(dtNavMesh* mesh, std::uint64_t hash, int maxAgents, float maxAgentRadius);
     void Free();
-    // The crowd's query filter slot for an area mask; slot 0 (every area) when all are taken.
-    int FilterFor(int areaMask);
-    // The polygon nearest `point` within the crowd's reach of an agent, allowed by the mask.
-    dtPolyRef NearestPoly(Vector3 point, int areaMask, Vector3& nearest);
+    // The crowd's query filter slot for an area mask and area costs; slot 0 (every area, each at
+    // cost 1) when all are taken.
+    int FilterFor(int areaMask, const std::vector<float>& areaCosts);
+    // The polygon nearest `point` within the crowd's reach of an agent, allowed by the filter.
+    dtPolyRef NearestPoly(Vector3 point, int filter, Vector3& nearest);
     void Triangulate();
+    void FollowBody(NavMeshAgent& agent);
 
     dtNavMesh* mesh = nullptr;
     dtNavMeshQuery* query = nullptr;
     dtCrowd* crowd = nullptr;
     std::uint64_t hash = 0;  // of the geometry and settings the mesh was built from
-    std::vector<int> filterMasks;  // index = crowd filter slot
+    struct Filter {
+        int flags;
+        std::array<float, kNavAreaCount> costs;
+        bool operator==(const Filter&) const = default;
+    };
+    std::vector<Filter> filters;  // index = crowd filter slot
     std::vector<NavMeshAgent*> agents;  // every enabled agent; crowdIndex_ -1 until it joins
     NavMeshTriangulation triangulation;
     bool triangulated = false;

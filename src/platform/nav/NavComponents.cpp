@@ -26,6 +26,7 @@ void RegisterNavComponents(ComponentRegistry& registry) {
         .Field("height", &NavMeshAgent::height)
         .Field("stoppingDistance", &NavMeshAgent::stoppingDistance)
         .Field("areaMask", &NavMeshAgent::areaMask)
+        .Field("areaCosts", &NavMeshAgent::areaCosts)
         .Field("updatePosition", &NavMeshAgent::updatePosition)
         .Field("updateRotation", &NavMeshAgent::updateRotation);
 }

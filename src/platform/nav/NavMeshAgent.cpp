@@ -1,5 +1,6 @@
 #include "platform/nav/NavMeshAgent.h"
 
+#include <algorithm>
 #include <limits>
 
 #include "platform/core/SceneObject.h"
@@ -17,6 +18,8 @@ const dtCrowdAgent* CrowdAgent(Navigation* navigation, int index) {
     return crowd ? crowd->getAgent(index) : nullptr;
 }
 
+constexpr float kGrip = 10.0f;  // m/s² of drive beyond the agent's own acceleration
+
 bool Searching(unsigned char state) {
     return state == DT_CROWDAGENT_TARGET_REQUESTING || state == DT_CROWDAGENT_TARGET_WAITING_FOR_QUEUE ||
            state == DT_CROWDAGENT_TARGET_WAITING_FOR_PATH;
@@ -27,8 +30,9 @@ bool Searching(unsigned char state) {
 void NavMeshAgent::OnEnable() {
     navigation_ = world().TryService<Navigation>();
     if (!navigation_) return;
+    body_ = object().GetComponent<RigidBody>();
+    if (RigidBody* body = body_.get()) body->SetKinematic(false);
     navigation_->AddAgent(*this);
-    HoldBody(true);
 }
 
 void NavMeshAgent::OnDisable() {
@@ -36,11 +40,18 @@ void NavMeshAgent::OnDisable() {
     navigation_->RemoveAgent(*this);
     navigation_ = nullptr;
     wantsDestination_ = false;
-    HoldBody(false);
+    if (RigidBody* body = body_.get()) body->StopDriving();
+    body_ = nullptr;
 }
 
-void NavMeshAgent::HoldBody(bool kinematic) {
-    if (RigidBody* body = object().GetComponent<RigidBody>()) body->SetKinematic(kinematic);
+RigidBody* NavMeshAgent::drivenBody() const {
+    RigidBody* body = body_.get();
+    return body && updatePosition && body->isActiveAndEnabled() ? body : nullptr;
+}
+
+void NavMeshAgent::DriveBody(Vector3 velocity) {
+    if (RigidBody* body = drivenBody()) body->Drive(velocity, std::max(acceleration, 0.0f) + kGrip);
+    else if (RigidBody* let = body_.get()) let->StopDriving();
 }
 
 bool NavMeshAgent::SetDestination(Vector3 target) {
@@ -50,7 +61,7 @@ bool NavMeshAgent::SetDestination(Vector3 target) {
     const dtCrowdAgent* ag = CrowdAgent(navigation_, crowdIndex_);
     if (!ag || ag->state == DT_CROWDAGENT_STATE_INVALID) return false;
     Vector3 nearest;
-    const dtPolyRef ref = b.NearestPoly(target, areaMask, nearest);
+    const dtPolyRef ref = b.NearestPoly(target, b.FilterFor(areaMask, areaCosts), nearest);
     if (!ref || !b.crowd->requestMoveTarget(crowdIndex_, ref, ToDt(nearest))) return false;
     destination_ = nearest;
     return true;

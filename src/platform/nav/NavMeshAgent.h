@@ -1,18 +1,21 @@
 #pragma once
 // An agent of the navigation crowd. While enabled it walks its object over the mesh toward its
-// destination, round other agents, and turns it to face its motion; a rigid body on its object
-// is kept kinematic, so it pushes what it meets and reports contacts. Switched off, it hands
-// that body back to the physics (dynamic), so a blow moves what it leaves behind.
+// destination, round other agents, and turns it to face its motion. A rigid body on its object
+// stays dynamic with its own mass: the agent drives its velocity every step and starts each
+// frame from where the body is, so a blow exchanges momentum by mass and moves the agent too.
+// Switched off, it stops driving and the body keeps what it was given.
 
 #include <vector>
 
 #include "platform/core/Component.h"
 #include "platform/core/Math.h"
+#include "platform/core/Ref.h"
 #include "platform/nav/NavWalkable.h"
 
 namespace skid {
 
 class Navigation;
+class RigidBody;
 
 class NavMeshAgent : public Component {
 public:
@@ -23,6 +26,9 @@ public:
     float height = 2.0f;           // metres [Limit: > 0]
     float stoppingDistance = 0.0f; // the agent stops this close to its destination, metres [Limit: >= 0]
     int areaMask = kNavAllAreas;   // area types it walks on: bit i is area i
+    // Cost of a metre of area i (1 where left out, at least 1): paths keep to the cheap areas and
+    // cross a dear one only where that saves its cost.
+    std::vector<float> areaCosts;
     bool updatePosition = true;    // the agent moves its object
     bool updateRotation = true;    // the agent turns its object
 
@@ -46,14 +52,19 @@ public:
     // The agent's position, then the corners ahead of it.
     std::vector<Vector3> PathCorners() const;
 
+    // The body it drives: its object's enabled rigid body while it moves its object, else null.
+    RigidBody* drivenBody() const;
+    // Drives that body at `velocity`, gripping harder than the agent accelerates, so that it holds
+    // its way against small bumps; a body it does not drive is left to the physics.
+    void DriveBody(Vector3 velocity);
+
     // --- kept by the navigation service
     int crowdIndex_ = -1;      // -1 while waiting to join the crowd
     bool wantsDestination_ = false;  // a destination given before joining, set on joining
 
 private:
-    void HoldBody(bool kinematic);
-
     Navigation* navigation_ = nullptr;
+    Ref<RigidBody> body_;
     Vector3 destination_;
 };
 

@@ -11,6 +11,7 @@
 #include "platform/nav/NavGeometry.h"
 #include "platform/nav/NavMeshAgent.h"
 #include "platform/nav/NavMeshSettings.h"
+#include "platform/physics/RigidBody.h"
 
 namespace skid {
 
@@ -20,6 +21,14 @@ namespace {
 constexpr float kMaxCrowdStep = 0.25f;
 constexpr float kTurnSpeedFloor = 0.05f;  // slower than this (m/s) the agent keeps its heading
 constexpr float kArrived = 0.05f;         // metres short of its stopping distance that count as there
+constexpr float kFollowed = 0.001f;       // metres a driven body moves before its agent follows it
+
+bool EvenCosts(const NavMeshAgent& a) {
+    const auto costs = AreaCosts(a.areaCosts);
+    for (int area = 0; area < kNavAreaCount; ++area)
+        if ((a.areaMask >> area) & 1 && costs[area] != 1.0f) return false;
+    return true;
+}
 
 dtCrowdAgentParams ParamsOf(const NavMeshAgent& a, int filter) {
     dtCrowdAgentParams p{};
@@ -31,7 +40,9 @@ dtCrowdAgentParams ParamsOf(const NavMeshAgent& a, int filter) {
     p.pathOptimizationRange = p.radius * 30;
     p.separationWeight = 2;
     p.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OBSTACLE_AVOIDANCE | DT_CROWD_SEPARATION |
-                    DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OPTIMIZE_TOPO;
+                    DT_CROWD_OPTIMIZE_TOPO;
+    // Straightening by line of sight ignores area costs: it would cut across a dear area.
+    if (EvenCosts(a)) p.updateFlags |= DT_CROWD_OPTIMIZE_VIS;
     p.obstacleAvoidanceType = 0;
     p.queryFilterType = static_cast<unsigned char>(filter);
     return p;
@@ -71,7 +82,7 @@ void Navigation::Backend::Use(dtNavMesh* newMesh, std::uint64_t newHash, int max
     query->init(mesh, 4096);
     crowd = dtAllocCrowd();
     crowd->init(std::max(maxAgents, 1), std::max(maxAgentRadius, 0.1f), mesh);
-    filterMasks.assign(1, kNavAllAreas);
+    filters.assign(1, {kNavAllAreas, {}});
     crowd->getEditableFilter(0)->setIncludeFlags(IncludeFlags(kNavAllAreas));
 }
 
@@ -84,26 +95,28 @@ void Navigation::Backend::Free() {
     query = nullptr;
     mesh = nullptr;
     hash = 0;
-    filterMasks.clear();
+    filters.clear();
     triangulation = {};
     triangulated = false;
 }
 
-int Navigation::Backend::FilterFor(int areaMask) {
-    const unsigned short flags = IncludeFlags(areaMask);
-    for (std::size_t i = 0; i < filterMasks.size(); ++i)
-        if (IncludeFlags(filterMasks[i]) == flags) return static_cast<int>(i);
-    if (filterMasks.size() >= DT_CROWD_MAX_QUERY_FILTER_TYPE) return 0;
-    filterMasks.push_back(areaMask);
-    crowd->getEditableFilter(static_cast<int>(filterMasks.size() - 1))->setIncludeFlags(flags);
-    return static_cast<int>(filterMasks.size() - 1);
+int Navigation::Backend::FilterFor(int areaMask, const std::vector<float>& areaCosts) {
+    const Filter wanted{IncludeFlags(areaMask), AreaCosts(areaCosts)};
+    for (std::size_t i = 0; i < filters.size(); ++i)
+        if (filters[i] == wanted) return static_cast<int>(i);
+    if (filters.size() >= DT_CROWD_MAX_QUERY_FILTER_TYPE) return 0;
+    filters.push_back(wanted);
+    dtQueryFilter& filter = *crowd->getEditableFilter(static_cast<int>(filters.size() - 1));
+    filter.setIncludeFlags(static_cast<unsigned short>(wanted.flags));
+    for (int area = 0; area < kNavAreaCount; ++area) filter.setAreaCost(area + 1, wanted.costs[area]);
+    return static_cast<int>(filters.size() - 1);
 }
 
-dtPolyRef Navigation::Backend::NearestPoly(Vector3 point, int areaMask, Vector3& nearest) {
+dtPolyRef Navigation::Backend::NearestPoly(Vector3 point, int filter, Vector3& nearest) {
     dtPolyRef ref = 0;
     float at[3];
     if (dtStatusFailed(query->findNearestPoly(ToDt(point), crowd->getQueryHalfExtents(),
-                                              crowd->getFilter(FilterFor(areaMask)), &ref, at)))
+                                              crowd->getFilter(filter), &ref, at)))
         return 0;
     if (ref) nearest = FromDt(at);
     return ref;
@@ -184,7 +197,7 @@ void Navigation::JoinWaitingAgents() {
     if (!b.crowd) return;
     for (NavMeshAgent* a : b.agents) {
         if (a->crowdIndex_ >= 0) continue;
-        const dtCrowdAgentParams params = ParamsOf(*a, b.FilterFor(a->areaMask));
+        const dtCrowdAgentParams params = ParamsOf(*a, b.FilterFor(a->areaMask, a->areaCosts));
         a->crowdIndex_ = b.crowd->addAgent(ToDt(a->node().position()), &params);
         if (a->crowdIndex_ >= 0 && a->wantsDestination_) {
             a->wantsDestination_ = false;
@@ -237,11 +250,24 @@ void Navigation::Simulate(World& world, double gameSeconds) {
     if (debugDraw || (scene && scene->drawDebug)) DrawDebug(world);
 }
 
+// A driven body may have been pushed since the last frame: the agent goes on from where it is,
+// kept to the mesh.
+void Navigation::Backend::FollowBody(NavMeshAgent& a) {
+    const RigidBody* body = a.drivenBody();
+    dtCrowdAgent* ag = crowd->getEditableAgent(a.crowdIndex_);
+    if (!body || ag->state != DT_CROWDAGENT_STATE_WALKING) return;
+    const Vector3 at = body->position();
+    if (dtVdist2DSqr(ag->npos, ToDt(at)) < kFollowed * kFollowed) return;
+    ag->corridor.movePosition(ToDt(at), query, crowd->getFilter(ag->params.queryFilterType));
+    dtVcopy(ag->npos, ag->corridor.getPos());
+}
+
 void Navigation::PassParameters() {
     Backend& b = *backend_;
     for (NavMeshAgent* a : b.agents) {
         if (a->crowdIndex_ < 0) continue;
-        dtCrowdAgentParams params = ParamsOf(*a, b.FilterFor(a->areaMask));
+        b.FollowBody(*a);
+        dtCrowdAgentParams params = ParamsOf(*a, b.FilterFor(a->areaMask, a->areaCosts));
         params.maxSpeed = SpeedFor(*a, *b.crowd->getAgent(a->crowdIndex_));
         b.crowd->updateAgentParameters(a->crowdIndex_, &params);
     }
@@ -250,9 +276,14 @@ void Navigation::PassParameters() {
 void Navigation::WritePoses(float dt) {
     Backend& b = *backend_;
     for (NavMeshAgent* a : b.agents) {
-        if (a->crowdIndex_ < 0) continue;
+        if (a->crowdIndex_ < 0) {
+            a->DriveBody({});  // held where it stands until it joins
+            continue;
+        }
         const dtCrowdAgent& ag = *b.crowd->getAgent(a->crowdIndex_);
-        if (a->updatePosition) a->node().SetPosition(FromDt(ag.npos));
+        if (const RigidBody* body = a->drivenBody()) a->DriveBody((FromDt(ag.npos) - body->position()) / dt);
+        else if (a->updatePosition) a->node().SetPosition(FromDt(ag.npos));
+        else a->DriveBody({});
         if (a->updateRotation) Turn(a->node(), FromDt(ag.vel), a->angularSpeed, dt);
         if (a->stoppingDistance > 0 && EndInSight(ag) && CornerDistance(ag) <= a->stoppingDistance + kArrived)
             b.crowd->resetMoveTarget(a->crowdIndex_);

@@ -18,6 +18,7 @@ namespace skid {
 namespace {
 
 constexpr float kMinExtent = 1e-3f;
+constexpr int kDrivenMeets = btBroadphaseProxy::AllFilter ^ btBroadphaseProxy::StaticFilter;
 constexpr btScalar kTouching = 0.001f;  // a pair begins touching within this distance; stays while Bullet keeps points
 
 // Bullet keeps (1 - d)^t of the speed after t seconds; drag is a rate per second.
@@ -425,6 +426,7 @@ void Physics::Backend::Rebuild(PhysicsBody& body) {
             world.addRigidBody(body.rb);
         if (!r.useGravity) body.rb->setGravity(btVector3(0, 0, 0));
         body.previous = body.current = body.rb->getWorldTransform();
+        body.weightless = false;
     } else {
         Collider* c = body.colliders.front();
         ShapeSpec geometry = c->Shape();
@@ -503,6 +505,7 @@ void Physics::Backend::BeforeStep(float dt) {
             rb.activate(true);
         }
         AirDrag(*body, dt);
+        DriveBody(*body, dt);
         body->stepVelocity = rb.getLinearVelocity();
         body->stepAngularVelocity = rb.getAngularVelocity();
         body->stepCenter = rb.getCenterOfMassPosition();
@@ -519,6 +522,31 @@ void Physics::Backend::AirDrag(PhysicsBody& body, float dt) {
     if (speed <= 0) return;
     const btScalar force = std::min(r.airDrag * speed * speed, std::max(r.mass, 1e-4f) * speed / dt);
     body.rb->applyCentralForce(-v / speed * force);
+}
+
+// The drive is a velocity change bounded like a grip, applied before the solver: within the
+// step a blow meets the body's own mass, not an unstoppable motor. Its driver holds it on its
+// way, so while driven it passes through static colliders (a kerb, an overhanging branch)
+// and meets only bodies.
+void Physics::Backend::DriveBody(PhysicsBody& body, float dt) {
+    const RigidBody& r = *body.rigid;
+    btRigidBody& rb = *body.rb;
+    const bool weightless = r.driven() && !r.isKinematic;
+    if (weightless != body.weightless) {
+        body.weightless = weightless;
+        if (!body.colliders.empty()) {
+            world.removeRigidBody(&rb);
+            world.addRigidBody(&rb, btBroadphaseProxy::DefaultFilter, weightless ? kDrivenMeets : btBroadphaseProxy::AllFilter);
+        }
+        rb.setGravity(weightless || !r.useGravity ? btVector3(0, 0, 0) : ToBt(gravity));
+    }
+    if (!weightless) return;
+    const btVector3 v = rb.getLinearVelocity();
+    btVector3 change = ToBt(r.driveVelocity()) - v;
+    const btScalar most = r.driveAcceleration() * dt;
+    if (change.length2() > most * most) change *= most / change.length();
+    rb.setLinearVelocity(v + change);
+    rb.activate(true);
 }
 
 void Physics::Backend::AfterStep() {
@@ -642,7 +670,7 @@ void Physics::RunStep(World&) {
         b.gravity = gravity;
         b.world.setGravity(ToBt(gravity));
         for (auto& body : b.bodies)
-            if (body->rb && body->rigid->useGravity) body->rb->setGravity(ToBt(gravity));
+            if (body->rb && body->rigid->useGravity && !body->weightless) body->rb->setGravity(ToBt(gravity));
     }
     const float dt = std::max(fixedTimeStep, 1e-4f);
     b.BeforeStep(dt);

@@ -36,6 +36,7 @@ struct PhysicsBody {
     btScalar sweepDistance = 0;  // a step longer than this is swept against tunnelling
     bool dirty = true;
     bool built = false;
+    bool weightless = false;  // gravity left out while driven
 
     btTransform previous = btTransform::getIdentity();  // centre-of-mass frame one step ago
     btTransform current = btTransform::getIdentity();   // and after the last step
@@ -75,6 +76,7 @@ public:
 
     void BeforeStep(float dt);
     void AirDrag(PhysicsBody& body, float dt);
+    void DriveBody(PhysicsBody& body, float dt);
     void AfterStep();
     void Sweep(PhysicsBody& body);
     void CollectContacts();

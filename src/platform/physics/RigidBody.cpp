@@ -1,5 +1,7 @@
 #include "platform/physics/RigidBody.h"
 
+#include <algorithm>
+
 #include "platform/core/SceneObject.h"
 #include "platform/core/World.h"
 #include "platform/physics/PhysicsBackend.h"
@@ -149,6 +151,14 @@ void RigidBody::WakeUp() {
 void RigidBody::Refresh() {
     if (physics_) physics_->MarkChanged(*this);
 }
+
+void RigidBody::Drive(Vector3 v, float maxAcceleration) {
+    driven_ = true;
+    driveVelocity_ = v;
+    driveAcceleration_ = std::max(maxAcceleration, 0.0f);
+}
+
+void RigidBody::StopDriving() { driven_ = false; }
 
 void RigidBody::SetKinematic(bool kinematic) {
     if (isKinematic == kinematic) return;

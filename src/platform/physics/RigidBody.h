@@ -61,6 +61,15 @@ public:
     // carries on under the physics; dynamic to kinematic stops it where it stands.
     void SetKinematic(bool kinematic);
 
+    // Driven: each fixed step pulls the velocity toward `velocity` by at most maxAcceleration
+    // (m/s²), with gravity left out, so the driver holds the height; contacts still push the body
+    // by its mass. A kinematic body ignores it. StopDriving hands the body back to the physics.
+    void Drive(Vector3 velocity, float maxAcceleration);
+    void StopDriving();
+    bool driven() const { return driven_; }
+    Vector3 driveVelocity() const { return driveVelocity_; }
+    float driveAcceleration() const { return driveAcceleration_; }
+
     // Wheels push without waking the body, so a parked car can fall asleep.
     void AddForceAtPositionAsleep(Vector3 force, Vector3 worldPoint);
 
@@ -72,6 +81,9 @@ public:
 private:
     Physics* physics_ = nullptr;
     Vector3 centerOfMass_;
+    bool driven_ = false;
+    Vector3 driveVelocity_;
+    float driveAcceleration_ = 0;
 };
 
 }  // namespace skid

@@ -58,7 +58,7 @@ protected:
         a.speed = speed;
         return a;
     }
-    // An agent with a kinematic box body, as a traffic car carries one.
+    // An agent with a box body of a tonne, as a traffic car carries one.
     NavMeshAgent& BodyAgent(const std::string& name, Vector3 at, std::string tag = "Vehicle") {
         auto root = std::make_unique<SceneObject>(name);
         root->SetTag(std::move(tag));

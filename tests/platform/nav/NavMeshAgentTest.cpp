@@ -1,6 +1,6 @@
 // Navigation agents on a small street: they walk to their destination and come to rest, keep
 // to their areas, stop short by their stopping distance, avoid each other, move and turn their
-// object only when asked to, and drive a kinematic body that a blow takes over once they stop.
+// object only when asked to, and drive a dynamic body that a blow pushes by its mass.
 
 #include <cmath>
 
@@ -152,21 +152,62 @@ struct ContactLog : Component {
     std::vector<std::string> others;
 };
 
-TEST_F(Street, ItsBodyIsKinematicWhileItDrivesAndReportsABlow) {
-    NavMeshAgent& car = BodyAgent("Car", {-20, 0, 0});
-    ContactLog& heard = car.object().AddComponent<ContactLog>();
-    RigidBody& body = *car.object().GetComponent<RigidBody>();
-    EXPECT_TRUE(body.isKinematic);
-    ASSERT_TRUE(car.SetDestination({20, 0, 0}));
+TEST_F(Street, DrivesItsDynamicBodyAlongItsPathAndRoundAnotherOne) {
+    NavMeshAgent& east = BodyAgent("East", {-20, 0, 0});
+    NavMeshAgent& west = BodyAgent("West", {20, 0, 0.5f});
+    RigidBody& body = *east.object().GetComponent<RigidBody>();
+    ASSERT_TRUE(east.SetDestination({20, 0, 0}));
+    ASSERT_TRUE(west.SetDestination({-20, 0, 0}));
     Run(2);
-    EXPECT_GT(body.velocity().x, 2) << "Bullet sees the body moved by the agent";
+    EXPECT_FALSE(body.isKinematic);
+    EXPECT_TRUE(body.driven());
+    EXPECT_GT(body.velocity().x, 2) << "the body itself moves";
+    float closest = 100;
+    EXPECT_TRUE(RunUntil(20, [&] {
+        closest = std::min(closest, Flat(east.node().position(), west.node().position()));
+        return Flat(east.node().position(), {20, 0, 0}) < 0.5f && Flat(west.node().position(), {-20, 0, 0}) < 0.5f;
+    }));
+    EXPECT_GT(closest, 1.5f) << "kept apart";
+    EXPECT_NEAR(east.node().position().y, 0, 0.2f) << "held on the mesh, not dropped or lifted";
+    EXPECT_TRUE(RunUntil(5, [&] { return east.desiredVelocity().Length() < 0.1f; }));
+    EXPECT_LT(body.velocity().Length(), 0.15f) << "comes to rest with its agent";
+    EXPECT_LT(Flat(east.node().position(), {20, 0, 0}), 0.5f);
+}
 
-    RigidBody& player = *BodyAgent("Player", car.node().position() + Vector3{0, 0, -3}, "Player").object().GetComponent<RigidBody>();
-    player.object().GetComponent<NavMeshAgent>()->SetEnabled(false);  // a plain dynamic box now
-    EXPECT_FALSE(player.isKinematic);
-    player.SetVelocity({0, 0, 15});
-    Run(0.5);
-    EXPECT_NE(std::find(heard.others.begin(), heard.others.end(), "Player"), heard.others.end());
+struct ThrowCase {
+    const char* what;
+    float mass;                   // of the box thrown at the standing agent's body of a tonne
+    float keepsLeast, keepsMost;  // share of its speed the box keeps
+    float pushedLeast;            // metres the agent is moved
+};
+
+TEST_F(Street, ABlowIsSharedByMassAndTheAgentGoesOnFromWhereItWasPushed) {
+    for (ThrowCase c : {ThrowCase{"light", 70, -0.2f, 0.2f, 0.0f}, ThrowCase{"as heavy", 1000, 0.3f, 0.7f, 0.2f},
+                        ThrowCase{"heavy", 5000, 0.7f, 0.95f, 0.5f}}) {
+        SCOPED_TRACE(c.what);
+        NavMeshAgent& car = BodyAgent("Car", {0, 0, 0});
+        ContactLog& heard = car.object().AddComponent<ContactLog>();
+        Run(0.5);
+        SceneObject& thrown = world.CreateObject("Thrown");
+        thrown.node().SetPosition({-4, 0.05f, 0});
+        BoxCollider& box = thrown.AddComponent<BoxCollider>();
+        box.size = {1.6f, 1.2f, 1.6f};
+        box.center = {0, 0.7f, 0};
+        RigidBody& throwBody = thrown.AddComponent<RigidBody>();
+        throwBody.mass = c.mass;
+        throwBody.useGravity = false;
+        throwBody.SetVelocity({10, 0, 0});
+        RunUntil(1, [&] { return !heard.others.empty(); });
+        ASSERT_EQ(heard.others, std::vector<std::string>{"Thrown"}) << "contacts still reach the agent's object";
+        EXPECT_GT(throwBody.velocity().x, 10 * c.keepsLeast);
+        EXPECT_LT(throwBody.velocity().x, 10 * c.keepsMost);
+        Run(0.1);
+        const Vector3 pushed = car.node().position();
+        EXPECT_GE(pushed.x, c.pushedLeast) << "the blow moved it";
+        EXPECT_LT(Flat(car.PathCorners().front(), pushed), 0.3f) << "the agent stands where its body is";
+        world.DestroyImmediate(thrown);
+        world.DestroyImmediate(car.object());
+    }
 }
 
 TEST_F(Street, SwitchedOffItHandsItsBodyToThePhysicsAtTheSpeedItDrove) {
@@ -181,6 +222,46 @@ TEST_F(Street, SwitchedOffItHandsItsBodyToThePhysicsAtTheSpeedItDrove) {
     Run(kFrame * 3);
     EXPECT_GT(body.velocity().x, 4) << "it rolls on rather than stopping dead";
     EXPECT_GT(car.node().position().x, x + 0.1f);
+}
+
+// A road that turns a corner round a square of pavement: the pavement is the short way across.
+class Corner : public NavFixture {
+protected:
+    Corner() {
+        Slab("RoadEast", {0, 0, 0}, 60, 10, kRoad);          // x -30..30, z -5..5
+        Slab("RoadNorth", {25, 0, 22.5f}, 10, 35, kRoad);    // x 20..30, z 5..40
+        Slab("Pavement", {-5, 0, 22.5f}, 50, 35, kPavement); // x -30..20, z 5..40
+    }
+    static bool OnPavement(Vector3 p) { return p.x < 19.5f && p.z > 5.5f; }
+};
+
+struct CostCase {
+    const char* what;
+    Vector3 from, to;
+    float pavementCost;
+    bool crossesPavement;  // the way it should take
+};
+
+TEST_F(Corner, ADearPavementIsWalkedOnlyToGetOffItAndTheRoadIsTakenRoundTheCorner) {
+    for (CostCase c : {CostCase{"road to road, pavement dear", {-25, 0, 0}, {25, 0, 35}, 20, false},
+                       CostCase{"road to road, pavement cheap", {-25, 0, 0}, {25, 0, 35}, 1, true},
+                       CostCase{"from the pavement's middle to the road", {-10, 0, 25}, {-25, 0, 0}, 20, true}}) {
+        SCOPED_TRACE(c.what);
+        NavMeshAgent& car = Agent("Car", c.from, 8);
+        car.radius = 1.2f;
+        car.areaMask = kRoadOnly | kPavementOnly;
+        car.areaCosts = {1, c.pavementCost};
+        ASSERT_TRUE(car.SetDestination(c.to));
+        float onPavement = 0;
+        const bool there = RunUntil(30, [&] {
+            if (OnPavement(car.node().position())) onPavement += kFrame;
+            return Flat(car.node().position(), c.to) < 0.5f;
+        });
+        EXPECT_TRUE(there) << "stopped at " << car.node().position().x << ", " << car.node().position().z;
+        if (c.crossesPavement) EXPECT_GT(onPavement, 0.5f);
+        else EXPECT_EQ(onPavement, 0.0f);
+        world.DestroyImmediate(car.object());
+    }
 }
 
 }  // namespace
