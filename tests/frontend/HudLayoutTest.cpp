@@ -1,6 +1,6 @@
 // The real scenes' screens under the garage's banner, which stays up for the rest of the run:
-// the banner, the menu's title, and the city's HUD and buttons keep clear of each other on the
-// screens a player has.
+// the banner, the menu's title, and the city's HUD, buttons and pause panel keep clear of each
+// other on the screens a player has.
 
 #include <gtest/gtest.h>
 
@@ -80,6 +80,13 @@ TEST_F(HudLayout, TheCityScoresButtonsAndGaugesKeepClearOfTheBannerAndOfEachOthe
         placed.push_back(BankedSweep(screen));
         ExpectApart(placed, screen);
     }
+}
+
+TEST_F(HudLayout, ThePausePanelFitsBetweenTheRunningScoreAndTheSpeedGauge) {
+    Enter("city");
+    for (Vector2 screen : kScreens)
+        ExpectApart({Banner(screen), At("Hud/ScoreMenu", screen), At("Hud/SpeedGauge", screen), At("Hud/PausePanel", screen)},
+                    screen);
 }
 
 }  // namespace
