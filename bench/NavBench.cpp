@@ -6,6 +6,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <map>
@@ -159,6 +160,12 @@ struct RawCrowd {
         dtNavMesh* mesh = city.navigation.backend().mesh;
         crowd->init(city.navigation.maxAgents, city.navigation.maxAgentRadius, mesh);
         crowd->getEditableFilter(1)->setIncludeFlags(1);
+        // The steering quality the navigation service asks for, so that both step alike.
+        dtObstacleAvoidanceParams avoid = *crowd->getObstacleAvoidanceParams(0);
+        avoid.adaptiveDivs = 5;
+        avoid.adaptiveRings = 2;
+        avoid.adaptiveDepth = 1;
+        crowd->setObstacleAvoidanceParams(0, &avoid);
         query->init(mesh, 4096);
         NavMeshAgent shape;
         CarAgent(shape);
@@ -168,7 +175,7 @@ struct RawCrowd {
             params.height = shape.height;
             params.maxAcceleration = shape.acceleration;
             params.maxSpeed = shape.speed;
-            params.collisionQueryRange = params.radius * 12;
+            params.collisionQueryRange = std::max(params.radius * 8, 6.0f);
             params.pathOptimizationRange = params.radius * 30;
             params.separationWeight = 2;
             params.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OBSTACLE_AVOIDANCE | DT_CROWD_SEPARATION |

@@ -21,6 +21,13 @@ namespace {
 constexpr float kMaxCrowdStep = 0.25f;
 constexpr float kTurnSpeedFloor = 0.05f;  // slower than this (m/s) the agent keeps its heading
 constexpr float kArrived = 0.05f;         // metres short of its stopping distance that count as there
+// Neighbours and walls are gathered this many radii around an agent, and at least this far, so
+// that a pedestrian still sees a car coming.
+constexpr float kNeighbourRadii = 8;
+constexpr float kLeastNeighbourRange = 6;
+constexpr unsigned char kAvoidanceDivisions = 5;
+constexpr unsigned char kAvoidanceRings = 2;
+constexpr unsigned char kAvoidanceDepth = 1;
 constexpr float kFollowed = 0.001f;       // metres a driven body moves before its agent follows it
 
 bool EvenCosts(const NavMeshAgent& a) {
@@ -36,7 +43,7 @@ dtCrowdAgentParams ParamsOf(const NavMeshAgent& a, int filter) {
     p.height = std::max(a.height, 0.01f);
     p.maxAcceleration = std::max(a.acceleration, 0.0f);
     p.maxSpeed = std::max(a.speed, 0.0f);
-    p.collisionQueryRange = p.radius * 12;
+    p.collisionQueryRange = std::max(p.radius * kNeighbourRadii, kLeastNeighbourRange);
     p.pathOptimizationRange = p.radius * 30;
     p.separationWeight = 2;
     p.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OBSTACLE_AVOIDANCE | DT_CROWD_SEPARATION |
@@ -82,6 +89,13 @@ void Navigation::Backend::Use(dtNavMesh* newMesh, std::uint64_t newHash, int max
     query->init(mesh, 4096);
     crowd = dtAllocCrowd();
     crowd->init(std::max(maxAgents, 1), std::max(maxAgentRadius, 0.1f), mesh);
+    // Few velocity samples, refined once: street traffic needs no finer steering, and the
+    // sampling is most of a crowd step.
+    dtObstacleAvoidanceParams avoid = *crowd->getObstacleAvoidanceParams(0);
+    avoid.adaptiveDivs = kAvoidanceDivisions;
+    avoid.adaptiveRings = kAvoidanceRings;
+    avoid.adaptiveDepth = kAvoidanceDepth;
+    crowd->setObstacleAvoidanceParams(0, &avoid);
     filters.assign(1, {kNavAllAreas, {}});
     crowd->getEditableFilter(0)->setIncludeFlags(IncludeFlags(kNavAllAreas));
 }
@@ -240,11 +254,17 @@ void Navigation::Simulate(World& world, double gameSeconds) {
     }
     Refresh();
     Backend& b = *backend_;
-    const float dt = std::min(static_cast<float>(gameSeconds), kMaxCrowdStep);
-    if (b.crowd && dt > 0) {
-        PassParameters();
-        b.crowd->update(dt, nullptr);
-        WritePoses(dt);
+    const float frame = std::min(static_cast<float>(gameSeconds), kMaxCrowdStep);
+    if (b.crowd && frame > 0) {
+        crowdSeconds_ += frame;
+        if (crowdSeconds_ >= crowdPeriod) {
+            const float dt = std::min(crowdSeconds_, kMaxCrowdStep);
+            crowdSeconds_ = 0;
+            PassParameters();
+            b.crowd->update(dt, nullptr);
+            WritePoses(dt);
+        }
+        TurnAgents(frame);
     }
     const NavMeshSettings* scene = world.FindObjectOfType<NavMeshSettings>();
     if (debugDraw || (scene && scene->drawDebug)) DrawDebug(world);
@@ -284,10 +304,16 @@ void Navigation::WritePoses(float dt) {
         if (const RigidBody* body = a->drivenBody()) a->DriveBody((FromDt(ag.npos) - body->position()) / dt);
         else if (a->updatePosition) a->node().SetPosition(FromDt(ag.npos));
         else a->DriveBody({});
-        if (a->updateRotation) Turn(a->node(), FromDt(ag.vel), a->angularSpeed, dt);
         if (a->stoppingDistance > 0 && EndInSight(ag) && CornerDistance(ag) <= a->stoppingDistance + kArrived)
             b.crowd->resetMoveTarget(a->crowdIndex_);
     }
+}
+
+void Navigation::TurnAgents(float dt) {
+    Backend& b = *backend_;
+    for (NavMeshAgent* a : b.agents)
+        if (a->crowdIndex_ >= 0 && a->updateRotation)
+            Turn(a->node(), FromDt(b.crowd->getAgent(a->crowdIndex_)->vel), a->angularSpeed, dt);
 }
 
 bool Navigation::SamplePosition(Vector3 source, NavMeshHit& hit, float maxDistance, int areaMask) {

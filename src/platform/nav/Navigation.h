@@ -58,6 +58,9 @@ public:
     // run replays alike) and queries and agents see the last whole mesh (none at first) until
     // the new one is done; 0 builds it whole on first use.
     int buildTilesPerFrame = 0;
+    // Game seconds between two crowd steps (paths, steering, avoidance); driven bodies keep their
+    // velocity in between, and agents turn every frame. 0 steps the crowd every frame.
+    float crowdPeriod = 0;
 
     Navigation();
     ~Navigation() override;
@@ -98,6 +101,7 @@ private:
     void Refresh();  // what a query does first
     void PassParameters();
     void WritePoses(float dt);
+    void TurnAgents(float dt);
     void DrawDebug(World& world);
 
     World* world_ = nullptr;
@@ -105,6 +109,7 @@ private:
     NavMeshInfo info_;
     bool geometryChanged_ = true;
     double gatherMilliseconds_ = 0;
+    float crowdSeconds_ = 0;  // game time since the last crowd step
 };
 
 }  // namespace skid

@@ -153,25 +153,32 @@ struct ContactLog : Component {
 };
 
 TEST_F(Street, DrivesItsDynamicBodyAlongItsPathAndRoundAnotherOne) {
-    NavMeshAgent& east = BodyAgent("East", {-20, 0, 0});
-    NavMeshAgent& west = BodyAgent("West", {20, 0, 0.5f});
-    RigidBody& body = *east.object().GetComponent<RigidBody>();
-    ASSERT_TRUE(east.SetDestination({20, 0, 0}));
-    ASSERT_TRUE(west.SetDestination({-20, 0, 0}));
-    Run(2);
-    EXPECT_FALSE(body.isKinematic);
-    EXPECT_TRUE(body.driven());
-    EXPECT_GT(body.velocity().x, 2) << "the body itself moves";
-    float closest = 100;
-    EXPECT_TRUE(RunUntil(20, [&] {
-        closest = std::min(closest, Flat(east.node().position(), west.node().position()));
-        return Flat(east.node().position(), {20, 0, 0}) < 0.5f && Flat(west.node().position(), {-20, 0, 0}) < 0.5f;
-    }));
-    EXPECT_GT(closest, 1.5f) << "kept apart";
-    EXPECT_NEAR(east.node().position().y, 0, 0.2f) << "held on the mesh, not dropped or lifted";
-    EXPECT_TRUE(RunUntil(5, [&] { return east.desiredVelocity().Length() < 0.1f; }));
-    EXPECT_LT(body.velocity().Length(), 0.15f) << "comes to rest with its agent";
-    EXPECT_LT(Flat(east.node().position(), {20, 0, 0}), 0.5f);
+    for (float period : {0.0f, 1.0f / 20}) {
+        SCOPED_TRACE(testing::Message() << "crowd stepped every " << period << " s");
+        navigation.crowdPeriod = period;
+        NavMeshAgent& east = BodyAgent("East", {-20, 0, 0});
+        NavMeshAgent& west = BodyAgent("West", {20, 0, 0.5f});
+        RigidBody& body = *east.object().GetComponent<RigidBody>();
+        ASSERT_TRUE(east.SetDestination({20, 0, 0}));
+        ASSERT_TRUE(west.SetDestination({-20, 0, 0}));
+        Run(2);
+        EXPECT_FALSE(body.isKinematic);
+        EXPECT_TRUE(body.driven());
+        EXPECT_GT(body.velocity().x, 2) << "the body itself moves";
+        float closest = 100;
+        EXPECT_TRUE(RunUntil(20, [&] {
+            closest = std::min(closest, Flat(east.node().position(), west.node().position()));
+            return Flat(east.node().position(), {20, 0, 0}) < 0.5f && Flat(west.node().position(), {-20, 0, 0}) < 0.5f;
+        }));
+        EXPECT_GT(closest, 1.5f) << "kept apart";
+        EXPECT_NEAR(east.node().position().y, 0, 0.2f) << "held on the mesh, not dropped or lifted";
+        EXPECT_GT(east.node().forward().x, 0.8f) << "turned to its way";
+        EXPECT_TRUE(RunUntil(5, [&] { return east.desiredVelocity().Length() < 0.1f; }));
+        EXPECT_LT(body.velocity().Length(), 0.15f) << "comes to rest with its agent";
+        EXPECT_LT(Flat(east.node().position(), {20, 0, 0}), 0.5f);
+        world.DestroyImmediate(east.object());
+        world.DestroyImmediate(west.object());
+    }
 }
 
 struct ThrowCase {
