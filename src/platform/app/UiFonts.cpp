@@ -8,6 +8,11 @@
 
 namespace skid {
 
+namespace {
+// Latin with its supplement, and General Punctuation for the scenes' bullets, dashes and ellipses.
+constexpr ImWchar kGlyphRanges[] = {0x0020, 0x00FF, 0x2000, 0x206F, 0};
+}  // namespace
+
 bool UiFonts::Load(const std::string& file) {
     ImFontAtlas& atlas = *ImGui::GetIO().Fonts;
     const bool readable = std::filesystem::exists(file);
@@ -16,7 +21,7 @@ bool UiFonts::Load(const std::string& file) {
         ImFontConfig config;
         config.OversampleH = kSizes[i] < 40 ? 2 : 1;  // large glyphs need no sub-pixel copies
         config.SizePixels = kSizes[i];
-        fonts_[i] = readable ? atlas.AddFontFromFileTTF(file.c_str(), kSizes[i], &config) : atlas.AddFontDefault(&config);
+        fonts_[i] = readable ? atlas.AddFontFromFileTTF(file.c_str(), kSizes[i], &config, kGlyphRanges) : atlas.AddFontDefault(&config);
     }
     unsigned char* pixels = nullptr;
     int width = 0, height = 0;

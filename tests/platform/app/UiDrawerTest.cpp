@@ -90,6 +90,18 @@ private:
     UiDrawer drawer_{fonts_, [](const RenderTexture& t) { return t.IsCreated() ? kMinimapName : 0u; }};
 };
 
+// Bullets, dashes and ellipses (General Punctuation) as well as Latin: none shows as "?".
+TEST(UiFontGlyphs, EverySizeHasTheLatinAndGeneralPunctuationGlyphsTheScenesUse) {
+    ImGuiContext* context = ImGui::CreateContext();
+    ImGui::SetCurrentContext(context);
+    UiFonts fonts;
+    ASSERT_TRUE(fonts.Load());
+    for (float size : UiFonts::kSizes)
+        for (ImWchar c : {ImWchar{'A'}, ImWchar{0xE9}, ImWchar{0x2013}, ImWchar{0x2022}, ImWchar{0x2026}})
+            EXPECT_NE(fonts.Pick(size)->FindGlyphNoFallback(c), nullptr) << "U+" << std::hex << c << " at " << size;
+    ImGui::DestroyContext(context);
+}
+
 TEST_F(UiFrames, AButtonCallsItsBindingsOncePerClickOnIt) {
     Button& b = Add<Button>("Play", {100, 100}, {300, 90});
     int clicks = 0;
