@@ -10,7 +10,7 @@
 // The mesh is built after a walkable surface (NavWalkable) or the scene's NavMeshSettings
 // joined or left: at once on first use, or, with a frame budget, a slice of tiles every frame
 // (a scene load then never waits for it). A reload that brings back the same geometry keeps the
-// mesh. Agents are moved every frame by the scaled frame time, before the physics step.
+// mesh. Agents are stepped by the scaled frame time (or every crowdPeriod), before the physics step.
 
 #include <cstdint>
 #include <limits>
