@@ -79,6 +79,12 @@ Rect AdOverlayView::DismissRect(Vector2 screen) {
     return {form.x + form.width - 100 * s, form.y + 20 * s, 80 * s, 70 * s};
 }
 
+bool AdOverlayView::CoversScreen(World& world) {
+    const auto* ads = world.TryService<ads::AdsSdk>();
+    const auto* consent = world.TryService<consent::ConsentSdk>();
+    return (ads && ads->FullScreenShown()) || (consent && consent->FormShown());
+}
+
 // ---------------------------------------------------------------- drawing
 
 void AdOverlayView::Draw(World& world, Vector2 screen) {

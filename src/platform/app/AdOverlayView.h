@@ -33,6 +33,9 @@ public:
 
     // Draws nothing of an SDK that the world does not provide.
     void Draw(World& world, Vector2 screen);
+    // A full-screen advertisement or the consent form is on screen: nothing of the game under
+    // it can be seen or pressed.
+    static bool CoversScreen(World& world);
 
     // Where the buttons lie on a screen of that size.
     static Rect BannerRect(const ads::AdOverlay& overlay, int index, Vector2 screen);

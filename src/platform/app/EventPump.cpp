@@ -1,5 +1,6 @@
 #include "platform/app/EventPump.h"
 
+#include "platform/app/AdOverlayView.h"
 #include "platform/core/World.h"
 #include "platform/input/Input.h"
 
@@ -18,7 +19,7 @@ bool AsksForFullScreenToggle(const SDL_Event& e) {
 void EventPump::PollEvents(World& world) {
     SDL_Event e;
     while (SDL_PollEvent(&e)) Handle(world, e);
-    devices_.touch().SetShown(world.FindWithTag("Player") != nullptr);
+    devices_.touch().SetShown(world.FindWithTag("Player") != nullptr && !AdOverlayView::CoversScreen(world));
     devices_.Apply(world.Service<Input>(), world.time().unscaledDeltaTime);
 }
 

@@ -100,7 +100,8 @@ void UiLayer::Impl::StartFrame(const World& world) {
 void UiLayer::Render(World& world) {
     impl_->StartFrame(world);
     const ImVec2 screen = ImGui::GetIO().DisplaySize;
-    impl_->drawer->Draw(world, {screen.x, screen.y}, impl_->touch);
+    // Also in the frame a cover appears in, before the pump has hidden the controls.
+    impl_->drawer->Draw(world, {screen.x, screen.y}, AdOverlayView::CoversScreen(world) ? nullptr : impl_->touch);
     impl_->adOverlay.Draw(world, {screen.x, screen.y});
     if (!impl_->drawing) {
         ImGui::EndFrame();

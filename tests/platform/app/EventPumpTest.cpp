@@ -5,7 +5,11 @@
 #include <vector>
 
 #include "SdlEvents.h"
+#include "platform/ads_sdk/AdsSdk.h"
+#include "platform/ads_sdk/ScriptedAdNetwork.h"
 #include "platform/app/EventPump.h"
+#include "platform/consent_sdk/ConsentForm.h"
+#include "platform/consent_sdk/ConsentSdk.h"
 #include "platform/core/World.h"
 #include "platform/input/Input.h"
 
@@ -145,6 +149,70 @@ TEST_F(Pump, TouchControlsShowWhileAPlayerCarIsOut) {
     world.CreateObject("Car").SetTag("Player");
     world.Frame(1.0 / 60);
     EXPECT_TRUE(devices.touch().shown());
+}
+
+// The simulated SDKs over the game, with a player's car out and a finger on the throttle pedal.
+struct CoveredPump : Pump {
+    static ads::AdsSdkSettings AdSettings() {
+        ads::AdsSdkSettings settings;
+        settings.countdownSeconds = 0;
+        settings.settleEachFrame = true;
+        return settings;
+    }
+    static consent::ConsentSdkSettings FormSettings() {
+        consent::ConsentSdkSettings settings;
+        settings.latency = 0;
+        settings.settleEachFrame = true;
+        return settings;
+    }
+    void SetUp() override {
+        Pump::SetUp();
+        world.Provide(sdk);
+        world.Provide(consentSdk);
+        world.CreateObject("Car").SetTag("Player");
+        world.Frame(kStep);
+        devices.touch().PointerDown(1, devices.touch().ControlRect(TouchControl::Throttle).center(), true);
+        ASSERT_TRUE(devices.touch().shown());
+        ASSERT_EQ(devices.touch().throttle(), 1);
+    }
+    bool Free() {
+        world.Frame(kStep);
+        return devices.touch().shown() && devices.touch().throttle() == 1;
+    }
+    bool Covered() {
+        world.Frame(kStep);
+        return !devices.touch().shown() && devices.touch().throttle() == 0;
+    }
+
+    static constexpr double kStep = 1.0 / 60;
+    std::shared_ptr<ads::ScriptedAdNetwork> network = std::make_shared<ads::ScriptedAdNetwork>();
+    ads::AdsSdk sdk{world, network, AdSettings()};
+    consent::ConsentSdk consentSdk{world, FormSettings()};
+};
+
+TEST_F(CoveredPump, TouchControlsHideAndLetGoUnderAFullScreenAdvertisement) {
+    network->Script(ads::AdFormat::Interstitial, ads::AdAnswer::Fill());
+    auto ad = sdk.CreateInterstitial("interstitial");
+    ad->LoadAd(ads::AdRequest::Builder().Build());
+    world.Frame(kStep);
+    ad->Show();
+    EXPECT_TRUE(Covered());
+    ASSERT_TRUE(sdk.Close());
+    EXPECT_TRUE(Free()) << "the finger still on the pedal drives again";
+}
+
+TEST_F(CoveredPump, TouchControlsHideAndLetGoUnderTheConsentForm) {
+    std::shared_ptr<consent::ConsentForm> form;
+    consentSdk.Update({}, [](auto) {});
+    world.Frame(kStep);
+    consentSdk.LoadConsentForm([&](auto loaded, auto) { form = loaded; });
+    world.Frame(kStep);
+    ASSERT_TRUE(form);
+    EXPECT_TRUE(Free());
+    form->Show([](auto) {});
+    EXPECT_TRUE(Covered());
+    ASSERT_TRUE(consentSdk.Dismiss());
+    EXPECT_TRUE(Free());
 }
 
 }  // namespace
