@@ -38,8 +38,12 @@ TEST(CityLayout, BuildingsStandInsideTheirBlockOffThePavementAndApart) {
             EXPECT_LE(b.footprint.maxZ, inner.maxZ + 1e-3f);
             EXPECT_GE(b.height, s.minHeight);
             EXPECT_LE(b.height, s.maxHeight);
-            if (b.streetSides & kWest) EXPECT_FLOAT_EQ(b.footprint.minX, inner.minX);
-            if (b.streetSides & kNorth) EXPECT_FLOAT_EQ(b.footprint.maxZ, inner.maxZ);
+            if (b.streetSides & kWest) {
+                EXPECT_FLOAT_EQ(b.footprint.minX, inner.minX);
+            }
+            if (b.streetSides & kNorth) {
+                EXPECT_FLOAT_EQ(b.footprint.maxZ, inner.maxZ);
+            }
             for (std::size_t j = i + 1; j < block.buildings.size(); ++j)
                 EXPECT_FALSE(Overlap(b.footprint, block.buildings[j].footprint)) << "block " << block.column << "," << block.row;
         }

@@ -240,7 +240,9 @@ TEST_P(SlidingCar, OnlyThePlayersKindOfCarFeedsTheScore) {
         most = std::max(most, drift().driftScore);
     }
     EXPECT_EQ(most > 0, GetParam().earns) << GetParam().what << " ran to " << most;
-    if (!GetParam().earns) EXPECT_FALSE(drift().isDrifting);
+    if (!GetParam().earns) {
+        EXPECT_FALSE(drift().isDrifting);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(CityPopulation, SlidingCar,

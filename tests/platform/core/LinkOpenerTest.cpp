@@ -39,7 +39,9 @@ TEST_P(Links, TheAddressGoesToTheSystemOrToTheLog) {
     Log::SetEcho(true);
     EXPECT_TRUE(log.Contains(c.level, c.line)) << c.what;
     ASSERT_EQ(static_cast<int>(given.size()), c.handed) << c.what;
-    if (c.handed) EXPECT_EQ(given[0], c.address) << "handed over unchanged";
+    if (c.handed) {
+        EXPECT_EQ(given[0], c.address) << "handed over unchanged";
+    }
 }
 
 const std::string kPage = "https://store.example/details?id=io.skidline.game";
