@@ -170,8 +170,7 @@ bool Game::Boot() {
     s.flusher = std::make_unique<PreferenceFlusher>(*s.prefs);
     world.AddSystem(*s.flusher);
     s.navigation.Attach(world);  // before the physics: agents set their bodies' drive for this frame's steps
-    s.navigation.buildTilesPerFrame = 2;  // a scene's mesh grows over its first frames, never stalling one
-    s.navigation.crowdPeriod = 1.0f / 20;  // bodies carry the agents between steps
+    SetUpNavigation(s.navigation);
     s.physics.Attach(world);
     // A fixed-step run has no real time to catch up on: its frames pay for every step their time needs.
     if (!windowed())

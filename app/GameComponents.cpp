@@ -9,6 +9,7 @@
 #include "platform/audio/BuiltInClips.h"
 #include "platform/data/ComponentRegistry.h"
 #include "platform/fx/FxComponents.h"
+#include "platform/nav/Navigation.h"
 #include "platform/physics/PhysicsComponents.h"
 #include "platform/render/RenderAssets.h"
 #include "platform/render/RenderComponents.h"
@@ -38,6 +39,11 @@ void RegisterGameComponents(ComponentRegistry& registry) {
 void AddBuiltInAssets(AssetCatalog& assets) {
     BuiltInClips::AddTo(assets);
     RenderAssets::AddBuiltIns(assets);
+}
+
+void SetUpNavigation(Navigation& navigation) {
+    navigation.buildTilesPerFrame = 2;
+    navigation.crowdPeriod = 1.0f / 20;  // bodies carry the agents between steps
 }
 
 }  // namespace skid

@@ -131,6 +131,7 @@ struct Scenes {
         world.Provide(settings);
         world.AddSystem(settings);
         navigation.Attach(world);  // before the physics, as the game does
+        SetUpNavigation(navigation);
         physics.Attach(world);
         audio.Install(world);
         ads = std::make_unique<AdsServices>(world, "assets/config/ads.json");
@@ -224,15 +225,15 @@ void BM_GarageLoadingPanelWorstFrame(benchmark::State& state) {
 BENCHMARK(BM_MenuLoadingBarWorstFrame)->Iterations(3)->Repetitions(kRepetitions)->UseManualTime()->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GarageLoadingPanelWorstFrame)->Iterations(1)->Repetitions(kRepetitions)->UseManualTime()->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond);
 
-// Normal frames of a scene on show, nothing loading: each iteration one frame, or the worst of
-// `frames` frames, as many as a loading screen runs, so that both meet the same share of the
-// machine's hiccups.
+// Normal frames of a scene on show, nothing loading and its navigation mesh whole: each iteration
+// one frame, or the worst of `frames` frames, as many as a loading screen runs, so that both meet
+// the same share of the machine's hiccups.
 void NormalFrames(benchmark::State& state, const char* scene, int frames) {
     Offscreen& o = Offscreen::Get();
     if (!o.renderer) return state.SkipWithError(o.error.c_str());
     Scenes s(o.renderer.get());
     if (!s.world.LoadSceneNow(scene)) return state.SkipWithError("the scene does not load");
-    for (int i = 0; i < 30; ++i) s.Frame();
+    for (int i = 0; i < 30 || (s.navigation.building() && i < kMostLoadingFrames); ++i) s.Frame();
     for (auto _ : state) {
         double worst = 0;
         for (int i = 0; i < frames; ++i) worst = std::max(worst, s.Frame());
