@@ -130,6 +130,20 @@ TEST_F(SlipRig, TheThresholdIsTheDoubleNearestPointOneFour) {
     }
 }
 
+// The wheel has just probed the ground; the detector places its marks from that probe.
+TEST_F(SlipRig, CastsNoRayOfItsOwn) {
+    const auto raysOver = [&](int frames) {
+        const std::int64_t before = physics.rayCount();
+        for (int i = 0; i < frames; ++i) SlideFrame(3);
+        return physics.rayCount() - before;
+    };
+    skid->SetEnabled(false);
+    const std::int64_t wheelAlone = raysOver(60);
+    skid->SetEnabled(true);
+    EXPECT_GT(wheelAlone, 0);
+    EXPECT_EQ(raysOver(60), wheelAlone);
+}
+
 TEST_F(SlipRig, ReportsTheControllersSpeed) {
     SlideFrame(0);
     const auto* controller = car->GetComponent<VehicleController2017>();

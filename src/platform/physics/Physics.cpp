@@ -715,6 +715,7 @@ bool Physics::Raycast(Vector3 origin, Vector3 direction, float maxDistance, Rayc
 bool Physics::RaycastIgnoring(const RigidBody* ignored, Vector3 origin, Vector3 direction, float maxDistance,
                               RaycastHit& hit, std::uint32_t layerMask) {
     backend_->Flush();
+    ++rayCount_;
     hit = {};
     Vector3 d = direction.Normalized();
     if (d.SqrLength() == 0 || !(maxDistance > 0)) return false;

@@ -71,6 +71,7 @@ public:
     // Share of the next fixed step already paid for, 0..1: where interpolated poses stand.
     float stepFraction() const;
     std::int64_t stepCount() const { return stepCount_; }
+    std::int64_t rayCount() const { return rayCount_; }  // rays cast since the start
 
     // --- used by the physics components
     void AddBody(RigidBody& body);
@@ -94,6 +95,7 @@ private:
     std::unique_ptr<Backend> backend_;
     double paid_ = 0;  // game seconds received but not yet stepped
     std::int64_t stepCount_ = 0;
+    std::int64_t rayCount_ = 0;
 };
 
 }  // namespace skid
