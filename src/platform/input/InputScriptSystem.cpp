@@ -50,14 +50,16 @@ void InputScriptSystem::Render(World& world) {
 
 void InputScriptSystem::ApplyUi(World& world, std::size_t index) {
     const InputScriptEvent& e = script_.events()[index];
-    // A full-screen advertisement (or a window without focus) pauses the application and covers
-    // the whole UI: a player's press cannot reach an element then.
-    if (world.applicationPaused()) {
-        const char* field = e.click ? "click" : e.pick ? "pick" : "slide";
-        const std::string& path = e.click ? *e.click : e.pick ? e.pick->path : e.slide->path;
+    // A full-screen advertisement (or a window without focus) pauses the application, and the
+    // consent form holds the game's input: either covers the whole UI, and a player's press
+    // cannot reach an element then. The form's own buttons take the mouse, not paths.
+    const char* field = e.click ? "click" : e.pick ? "pick" : "slide";
+    const std::string& path = e.click ? *e.click : e.pick ? e.pick->path : e.slide->path;
+    if (world.applicationPaused())
         return Fail(index, field,
                     "'" + path + "' is covered: the application is paused (a full-screen advertisement shows)");
-    }
+    if (input_.blocked())
+        return Fail(index, field, "'" + path + "' is covered: the game's input is held (the consent form shows)");
     if (e.click && !Click(world, index, *e.click)) return;
     if (e.pick && !Pick(world, index, *e.pick)) return;
     if (e.slide) Slide(world, index, *e.slide);

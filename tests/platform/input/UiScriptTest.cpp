@@ -121,6 +121,16 @@ TEST_F(UiScript, APressWhileTheApplicationIsPausedFailsTheRun) {
               R"(menu-run.json: event 0, "click": 'Canvas/Menu/Start' is covered: the application is paused (a full-screen advertisement shows))");
 }
 
+// The consent form holds the game's input while it covers the screen: no element can be pressed.
+TEST_F(UiScript, APressWhileTheConsentFormHoldsTheInputFailsTheRun) {
+    Play(R"({ "time": 0, "click": "Canvas/Menu/Start" })");
+    input.SetBlocked(true);
+    Frames(1);
+    EXPECT_EQ(status(), "idle");
+    EXPECT_EQ(system->failure(),
+              R"(menu-run.json: event 0, "click": 'Canvas/Menu/Start' is covered: the game's input is held (the consent form shows))");
+}
+
 struct Miss {
     const char* event;
     const char* failure;
