@@ -22,12 +22,12 @@ TEST(WindowedHold, TheWindowGoesOnUnderAnAdvertisementWhileTheGameStandsStill) {
     std::ofstream(dir / "consent-choice.txt") << "consent\n";  // answered on an earlier run
     const fs::path report = dir / "report.json";
     const auto r = skid::testing::RunSkidline(
-        "--scene Garage --frames 90 --prefs " + (dir / "p.sqlite3").string() + " --report " + report.string(),
+        "--scene Garage --frames 240 --prefs " + (dir / "p.sqlite3").string() + " --report " + report.string(),
         "-u SDL_VIDEODRIVER ALSOFT_DRIVERS=null xvfb-run -a -s '-screen 0 1280x720x24'");
     ASSERT_EQ(r.exitCode, 0) << "the run must end by itself after its frames: " << r.output;
     std::ifstream in(report);
     const nlohmann::json j = nlohmann::json::parse(in);
-    EXPECT_EQ(j["frames"], 90);
+    EXPECT_EQ(j["frames"], 240);
     const double real = j["realSeconds"], game = j["gameSeconds"];
     EXPECT_GT(real - game, 0.5) << "game time stood still under the advertisement";
     fs::remove_all(dir);
