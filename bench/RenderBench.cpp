@@ -159,6 +159,7 @@ bool PlayerScene::Load(Renderer& renderer, const std::string& scene) {
     world.AddSystem(settings);
     world.Provide(renderer);
     navigation.Attach(world);  // before the physics, as the game does
+    SetUpNavigation(navigation);
     physics.Attach(world);
     audio.Install(world);
     ads = std::make_unique<AdsServices>(world, "assets/config/ads.json");
