@@ -50,7 +50,7 @@ bool CreateAI::FindSpot(Vector3& spot) {
 void CreateAI::CeateAIHuman(std::shared_ptr<const ObjectTemplate> human) {
     AIContoller* m = AIContoller::manager.get();
     Vector3 spot;
-    if (!m || !human || !FindSpot(spot) || m->currentHumans >= m->maxHumans) return;
+    if (!m || !human || m->currentHumans >= m->maxHumans || !FindSpot(spot)) return;
     ++m->currentHumans;
     world().Instantiate(*human, spot, Quaternion::Identity());
     ++m->humansMade;
@@ -59,7 +59,7 @@ void CreateAI::CeateAIHuman(std::shared_ptr<const ObjectTemplate> human) {
 void CreateAI::CreateAICar(std::shared_ptr<const ObjectTemplate> car) {
     AIContoller* m = AIContoller::manager.get();
     Vector3 spot;
-    if (!m || !car || !FindSpot(spot) || m->currentCars >= m->maxCars) return;
+    if (!m || !car || m->currentCars >= m->maxCars || !FindSpot(spot)) return;
     ++m->currentCars;
     world().Instantiate(*car, spot, Quaternion::Identity());
     ++m->carsMade;
