@@ -229,6 +229,9 @@ struct Overlaps : btCollisionWorld::ContactResultCallback {
 Physics::Backend::Backend() {
     world.setGravity(ToBt(gravity));
     world.setForceUpdateAllAabbs(false);
+    // A moving body's box is stretched a half-size ahead of it, so it is re-filed in the broadphase
+    // (a walk of the whole static tree) a few times a second instead of at every step.
+    broadphase.m_prediction = 1;
 }
 
 Physics::Backend::~Backend() {
