@@ -342,10 +342,22 @@ void Physics::Backend::Destroy(PhysicsBody* body) {
     std::erase_if(touching, [body](const Pair& p) { return p.first == body || p.second == body; });
     std::erase_if(bodies, [body](const std::unique_ptr<PhysicsBody>& b) { return b.get() == body; });
     wheelsChanged = true;
+    movingStale = true;
+}
+
+const std::vector<PhysicsBody*>& Physics::Backend::Moving() {
+    if (movingStale) {
+        movingStale = false;
+        moving.clear();
+        for (auto& body : bodies)
+            if (body->rb) moving.push_back(body.get());
+    }
+    return moving;
 }
 
 void Physics::Backend::Rebuild(PhysicsBody& body) {
     body.dirty = false;
+    movingStale = true;
     btVector3 velocity(0, 0, 0), angular(0, 0, 0);
     btTransform objectPose = ObjectPose(*body.carrier);
     const bool moved = !body.written || body.carrier->node().position() != body.writtenPosition ||
@@ -491,8 +503,7 @@ void Physics::Backend::CountWheels() {
 }
 
 void Physics::Backend::BeforeStep(float dt) {
-    for (auto& body : bodies) {
-        if (!body->rb) continue;
+    for (PhysicsBody* body : Moving()) {
         btRigidBody& rb = *body->rb;
         Node& node = body->carrier->node();
         if (body->rigid->isKinematic) {
@@ -553,12 +564,11 @@ void Physics::Backend::DriveBody(PhysicsBody& body, float dt) {
 }
 
 void Physics::Backend::AfterStep() {
-    for (auto& body : bodies)
-        if (body->rb) {
-            body->previous = body->current;
-            body->current = body->rb->getWorldTransform();
-            if (!body->rigid->isKinematic) Sweep(*body);
-        }
+    for (PhysicsBody* body : Moving()) {
+        body->previous = body->current;
+        body->current = body->rb->getWorldTransform();
+        if (!body->rigid->isKinematic) Sweep(*body);
+    }
     CollectContacts();
 }
 
@@ -672,8 +682,8 @@ void Physics::RunStep(World&) {
     if (gravity != b.gravity) {
         b.gravity = gravity;
         b.world.setGravity(ToBt(gravity));
-        for (auto& body : b.bodies)
-            if (body->rb && body->rigid->useGravity && !body->weightless) body->rb->setGravity(ToBt(gravity));
+        for (PhysicsBody* body : b.Moving())
+            if (body->rigid->useGravity && !body->weightless) body->rb->setGravity(ToBt(gravity));
     }
     const float dt = std::max(fixedTimeStep, 1e-4f);
     b.BeforeStep(dt);
@@ -685,8 +695,8 @@ void Physics::RunStep(World&) {
 
 void Physics::WritePoses() {
     const float k = stepFraction();
-    for (auto& body : backend_->bodies) {
-        if (!body->rb || body->rigid->isKinematic) continue;
+    for (PhysicsBody* body : backend_->Moving()) {
+        if (body->rigid->isKinematic) continue;
         btTransform t = body->current;
         if (body->rigid->interpolate) {
             t.setOrigin(body->previous.getOrigin().lerp(body->current.getOrigin(), k));

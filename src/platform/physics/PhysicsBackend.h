@@ -88,6 +88,11 @@ public:
     btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &configuration};
 
     std::vector<std::unique_ptr<PhysicsBody>> bodies;
+    // The bodies with a Bullet rigid body, in the order of `bodies`: the per-step loops skip the
+    // city's thousands of static records.
+    const std::vector<PhysicsBody*>& Moving();
+    std::vector<PhysicsBody*> moving;
+    bool movingStale = true;
     std::vector<RigidBody*> pendingBodies;
     std::vector<Collider*> pendingColliders;
     std::vector<WheelCollider*> wheels;
