@@ -1,8 +1,5 @@
 #include "city/WanderTarget.h"
 
-#include <algorithm>
-#include <limits>
-
 #include "platform/core/Random.h"
 #include "platform/core/World.h"
 #include "platform/nav/Navigation.h"
@@ -14,13 +11,9 @@ constexpr int kFirstAreaOnly = 1;
 }
 
 void MeasureMesh(World& world, Vector3& minPoint, Vector3& maxPoint, float& size) {
-    constexpr float inf = std::numeric_limits<float>::infinity();
-    minPoint = {inf, inf, inf};
-    maxPoint = {-inf, -inf, -inf};
-    for (Vector3 v : world.Service<Navigation>().CalculateTriangulation().vertices) {
-        minPoint = {std::min(minPoint.x, v.x), std::min(minPoint.y, v.y), std::min(minPoint.z, v.z)};
-        maxPoint = {std::max(maxPoint.x, v.x), std::max(maxPoint.y, v.y), std::max(maxPoint.z, v.z)};
-    }
+    const NavMeshTriangulation& mesh = world.Service<Navigation>().CalculateTriangulation();
+    minPoint = mesh.minPoint;
+    maxPoint = mesh.maxPoint;
     size = Distance(minPoint, maxPoint);
 }
 

@@ -154,7 +154,12 @@ void Navigation::Backend::Triangulate() {
                                          ? &tile->verts[poly.verts[tri[k]] * 3]
                                          : &tile->detailVerts[(detail.vertBase + tri[k] - poly.vertCount) * 3];
                     triangulation.indices.push_back(static_cast<int>(triangulation.vertices.size()));
-                    triangulation.vertices.push_back(FromDt(v));
+                    const Vector3 at = FromDt(v);
+                    triangulation.vertices.push_back(at);
+                    Vector3& lo = triangulation.minPoint;
+                    Vector3& hi = triangulation.maxPoint;
+                    lo = {std::min(lo.x, at.x), std::min(lo.y, at.y), std::min(lo.z, at.z)};
+                    hi = {std::max(hi.x, at.x), std::max(hi.y, at.y), std::max(hi.z, at.z)};
                 }
                 triangulation.areas.push_back(poly.getArea() - 1);
             }

@@ -40,6 +40,10 @@ struct NavMeshTriangulation {
     std::vector<Vector3> vertices;
     std::vector<int> indices;
     std::vector<int> areas;
+    // The box round `vertices`; inside out while there are none.
+    static constexpr float kFar = std::numeric_limits<float>::infinity();
+    Vector3 minPoint{kFar, kFar, kFar};
+    Vector3 maxPoint{-kFar, -kFar, -kFar};
 };
 
 struct NavMeshInfo {
