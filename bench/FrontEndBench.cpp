@@ -252,8 +252,8 @@ BENCHMARK(BM_GarageFrameWorstOf240)->Iterations(1)->Repetitions(kRepetitions)->U
 #define SKID_TIMED(name) name "/repeats:7/manual_time"
 SKID_RATIO(SKID_REPS("BM_StartToMenuDrawn/iterations:3"), SKID_REPS("BM_StartToTestpadDrawn/iterations:3"), 1.25);
 SKID_RATIO(SKID_REPS("BM_LoadGarage/iterations:10"), SKID_REPS("BM_LoadTestpad/iterations:10"), 3.0);
-// The city holds about a hundred times testpad's objects and cuts the first tiles of its navigation
-// mesh in its first frame: measured at 4.5 times testpad, the goal keeps it from growing much further.
+// The city holds about a hundred times testpad's objects and gathers its navigation mesh's geometry
+// in its first frame: measured at 4.5 times testpad, the goal keeps it from growing much further.
 SKID_RATIO(SKID_REPS("BM_LoadCity/iterations:10"), SKID_REPS("BM_LoadTestpad/iterations:10"), 6.0);
 // A loading screen's worst frame against a normal frame of the scene it loads, which the switching
 // frame draws; the garage's panel, whose frames draw the garage behind it, also against the worst of

@@ -184,8 +184,8 @@ void Navigation::Detach(World& world) {
     if (world_ == &world) world_ = nullptr;
 }
 
-void Navigation::StartBuildIfChanged() {
-    if (!geometryChanged_ || !world_) return;
+bool Navigation::StartBuildIfChanged() {
+    if (!geometryChanged_ || !world_) return false;
     geometryChanged_ = false;
     Backend& b = *backend_;
     const auto started = std::chrono::steady_clock::now();
@@ -194,8 +194,9 @@ void Navigation::StartBuildIfChanged() {
     NavGeometry geometry = GatherNavGeometry(*world_, settings);
     const std::uint64_t hash = geometry.Hash(settings);
     gatherMilliseconds_ = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
-    if (b.building ? b.building->hash() == hash : b.mesh && b.hash == hash) return;
+    if (b.building ? b.building->hash() == hash : b.mesh && b.hash == hash) return false;
     b.building = std::make_unique<NavMeshBuild>(std::move(geometry), settings, hash);
+    return true;
 }
 
 void Navigation::ContinueBuild(int tiles) {
@@ -253,10 +254,9 @@ void Navigation::RemoveAgent(NavMeshAgent& agent) {
 // One crowd step in phases: the agents' fields in, DetourCrowd's update (paths, steering,
 // avoidance, integration), the agents' poses out.
 void Navigation::Simulate(World& world, double gameSeconds) {
-    if (buildTilesPerFrame > 0) {
-        StartBuildIfChanged();
-        ContinueBuild(buildTilesPerFrame);
-    }
+    // The frame a build starts in only gathers its geometry: that is mostly a scene's first
+    // frame, which has the scene's own start to carry.
+    if (buildTilesPerFrame > 0 && !StartBuildIfChanged()) ContinueBuild(buildTilesPerFrame);
     Refresh();
     Backend& b = *backend_;
     const float frame = std::min(static_cast<float>(gameSeconds), kMaxCrowdStep);

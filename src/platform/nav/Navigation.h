@@ -99,7 +99,7 @@ public:
     Backend& backend() { return *backend_; }
 
 private:
-    void StartBuildIfChanged();
+    bool StartBuildIfChanged();  // whether a new build was started
     void ContinueBuild(int tiles);
     void JoinWaitingAgents();
     void Refresh();  // what a query does first

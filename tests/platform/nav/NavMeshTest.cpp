@@ -235,6 +235,23 @@ TEST_F(NavFixture, WithAFrameBudgetTheMeshIsBuiltAcrossFramesAndUsedWhenWhole) {
     EXPECT_TRUE(navigation.SamplePosition({0, 0, 30}, hit, 1, kNavAllAreas));
 }
 
+// The frame a build starts in (mostly a scene's first) only gathers the geometry; the tiles are
+// cut from the next frame on, so a one-tile mesh is whole a frame later.
+TEST_F(NavFixture, WithAFrameBudgetTheFrameABuildStartsInCutsNoTile) {
+    navigation.buildTilesPerFrame = 1;
+    SceneObject& settings = world.CreateObject("Settings");
+    settings.AddComponent<NavMeshSettings>().tileSize = 256;
+    Slab("Road", {0, 0, 0}, 40, 8, kRoad);
+    NavMeshHit hit;
+    Run(kFrame);
+    EXPECT_TRUE(navigation.building());
+    EXPECT_FALSE(navigation.SamplePosition({0, 0, 0}, hit, 1, kNavAllAreas));
+    Run(kFrame);
+    EXPECT_FALSE(navigation.building());
+    EXPECT_TRUE(navigation.SamplePosition({0, 0, 0}, hit, 1, kNavAllAreas));
+    EXPECT_EQ(navigation.info().tiles, 1);
+}
+
 }  // namespace
 }  // namespace skid
 
