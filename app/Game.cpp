@@ -7,6 +7,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <optional>
 #include <string>
 #include <nlohmann/json.hpp>
@@ -172,10 +173,6 @@ bool Game::Boot() {
     s.navigation.Attach(world);  // before the physics: agents set their bodies' drive for this frame's steps
     SetUpNavigation(s.navigation);
     s.physics.Attach(world);
-    // A fixed-step run has no real time to catch up on: its frames pay for every step their time needs.
-    if (!windowed())
-        s.physics.maxStepsPerFrame = std::max(s.physics.maxStepsPerFrame,
-                                              static_cast<int>(std::ceil(options_.dt / s.physics.fixedTimeStep)) + 1);
     s.audio = std::make_unique<Audio>(options_.headless ? AudioOutput::Silent : AudioOutput::Device);
     s.audio->Install(world);
     world.Provide(*s.debugKeys);
@@ -193,6 +190,11 @@ bool Game::Boot() {
         s.inputScript = std::make_unique<InputScriptSystem>(std::move(script).script(), s.input, options_.inputScript);
         world.AddSystem(*s.inputScript);
     }
+    // A fixed-step run has no real time to catch up on: its frames pay for every step their time needs.
+    // A replay of recorded steps does so in a window too, as the run it replays did.
+    if (!windowed() || recordedSteps())
+        s.physics.maxStepsPerFrame = std::max(s.physics.maxStepsPerFrame,
+                                              static_cast<int>(std::ceil(LongestStep() / s.physics.fixedTimeStep)) + 1);
     if (!windowed() && (!options_.screenshots.empty() || (s.inputScript && s.inputScript->takesScreenshots())) &&
         !StartOffscreenRendering())
         return false;
@@ -248,9 +250,9 @@ int Game::Run() {
         WriteReport();
         return bootFailure_;
     }
-    const bool ran = windowed() ? RunWindowed()
-                                : RunHeadless(options_.frames.value_or(
-                                      std::max(kDefaultHeadlessFrames, LastScreenshotFrame())));
+    const long long untold = recordedSteps() ? services_->inputScript->script().steppedFrames()
+                                             : std::max(kDefaultHeadlessFrames, LastScreenshotFrame());
+    const bool ran = windowed() ? RunWindowed() : RunHeadless(options_.frames.value_or(untold));
     // A phone pauses an application before it ends it; what components save then is in the report.
     services_->world.SetApplicationPaused(true);
     services_->prefs->Flush();
@@ -274,6 +276,19 @@ bool Game::StartOffscreenRendering() {
     return s.ui != nullptr;
 }
 
+bool Game::recordedSteps() const {
+    return services_->inputScript && !services_->inputScript->script().steps().empty();
+}
+
+double Game::LongestStep() const { return recordedSteps() ? services_->inputScript->script().longestStep() : options_.dt; }
+
+// The coming frame's step: the recorded one while a replay's steps last, else `otherwise`.
+double Game::NextStep(double otherwise) const {
+    const Services& s = *services_;
+    if (!s.inputScript) return otherwise;
+    return s.inputScript->script().StepOf(s.world.time().frameCount + 1).value_or(otherwise);
+}
+
 long long Game::LastScreenshotFrame() const {
     long long last = 0;
     for (const Screenshot& shot : options_.screenshots) last = std::max(last, shot.frame);
@@ -288,7 +303,8 @@ std::vector<std::string> Game::ScreenshotsOf(long long frame) const {
     for (const Screenshot& shot : options_.screenshots)
         if (shot.frame == frame) files.push_back(shot.file);
     if (s.inputScript)
-        for (std::string& file : s.inputScript->ScreenshotsDue(s.world.time().realtimeSinceStartup + options_.dt))
+        for (std::string& file : s.inputScript->ScreenshotsDue(s.world.time().realtimeSinceStartup + NextStep(options_.dt),
+                                                               s.world.time().frameCount + 1))
             files.push_back(std::move(file));
     return files;
 }
@@ -311,7 +327,7 @@ bool Game::RunHeadless(long long frames) {
             s.world.AddSystem(*s.ui);
             s.ui->SetDrawing(true);
         }
-        s.world.Frame(options_.dt);
+        s.world.Frame(NextStep(options_.dt));
         if (shot) {
             s.world.RemoveSystem(*s.renderer);
             s.ui->SetDrawing(false);
@@ -334,17 +350,22 @@ bool Game::GoesOn() {
     return !s.application.quitRequested();
 }
 
-// Real frame time until the window closes (or --frames have run); in the background it waits for events.
+// Real frame time (or a replay's recorded steps) until the window closes or --frames have run; in the
+// background it waits for events.
 bool Game::RunWindowed() {
     Services& s = *services_;
     Log::Info("Playing scene '" + s.world.activeScene().name + "'");
     bool saved = true;
-    for (long long frame = 0; !s.window->quitRequested() && (!options_.frames || frame < *options_.frames);) {
+    // A replay of recorded steps ends where the recording did, unless told otherwise.
+    const long long frames = options_.frames.value_or(
+        recordedSteps() ? s.inputScript->script().steppedFrames() : std::numeric_limits<long long>::max());
+    for (long long frame = 0; !s.window->quitRequested() && frame < frames;) {
         if (s.window->inBackground()) {
             s.window->WaitForEvents(s.world);
             continue;
         }
-        s.world.Frame(s.window->NextFrameSeconds());
+        const double clock = s.window->NextFrameSeconds();
+        s.world.Frame(NextStep(clock));
         if (s.inputScript)
             for (const std::string& file : s.inputScript->screenshotsNow())
                 saved = s.world.Service<Renderer>().Screenshot(file) && saved;

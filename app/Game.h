@@ -36,6 +36,9 @@ private:
     bool SaveRecording() const;
     bool GoesOn();
     long long LastScreenshotFrame() const;
+    bool recordedSteps() const;  // the input script holds a recorded run's frame steps
+    double LongestStep() const;
+    double NextStep(double otherwise) const;
     std::vector<std::string> ScreenshotsOf(long long frame) const;
 
 

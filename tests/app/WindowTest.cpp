@@ -45,4 +45,48 @@ TEST_F(Window, OpensOnAnXDisplayAndPlaysItsFrames) {
     EXPECT_GT(j["realSeconds"].get<double>(), 0.0);
 }
 
+// A window's frames follow the real clock. Its recording keeps each frame's step and each event's
+// frame, so that the replay, in a window or headless, integrates the same steps under the same
+// input and ends where the run did. The consent choice is stored beforehand: only a window puts
+// the form on screen and stands still under it.
+TEST_F(Window, ARecordedWindowRunReplaysToTheSameReportInAWindowAndHeadless) {
+    std::ofstream(dir / "drive.json") << R"({ "events": [
+        { "time": 0, "axes": { "Vertical": 1 } },
+        { "time": 2.5, "axes": { "Horizontal": 1 }, "hold": ["Space"] },
+        { "time": 2.9, "axes": { "Horizontal": -0.6, "Vertical": 0.8 }, "hold": [] },
+        { "time": 4.0, "axes": { "Horizontal": 0.2 } },
+        { "time": 5.0, "axes": { "Horizontal": 0 } } ] })";
+    const std::string xvfb = "-u SDL_VIDEODRIVER ALSOFT_DRIVERS=null xvfb-run -a -s '-screen 0 1280x720x24'";
+    const std::string headless = "SDL_VIDEODRIVER=offscreen ALSOFT_DRIVERS=null";
+    auto run = [&](const std::string& name, const std::string& args, const std::string& prefix) {
+        const fs::path at = dir / name;
+        fs::create_directories(at);
+        std::ofstream(at / "consent-choice.txt") << "consent\n";
+        const auto r = skid::testing::RunSkidline("--scene testpad --prefs " + (at / "p.sqlite3").string() + " --report " +
+                                                      (at / "report.json").string() + " " + args,
+                                                  prefix);
+        EXPECT_EQ(r.exitCode, 0) << name << ": " << r.output;
+        std::ifstream in(at / "report.json");
+        return nlohmann::json::parse(in, nullptr, false);
+    };
+    const std::string recording = (dir / "played/rec.json").string();
+    const nlohmann::json played =
+        run("played", "--frames 300 --input " + (dir / "drive.json").string() + " --record " + recording, xvfb);
+    const nlohmann::json inWindow = run("window", "--input " + recording, xvfb);
+    const nlohmann::json inHeadless = run("headless", "--headless --input " + recording, headless);
+    ASSERT_TRUE(played.contains("car")) << played;
+    EXPECT_GT(played["car"]["mph"].get<double>(), 5.0);  // it drove
+    for (const nlohmann::json* replay : {&inWindow, &inHeadless}) {
+        for (const char* key : {"frames", "scene", "prefs", "scoreKeeper"}) EXPECT_EQ((*replay)[key], played[key]) << key;
+        for (int i = 0; i < 3; ++i)
+            EXPECT_NEAR((*replay)["car"]["position"][i].get<double>(), played["car"]["position"][i].get<double>(), 1e-3)
+                << "axis " << i;
+    }
+
+    // The hand-written script, without steps, still runs by time at the fixed headless step.
+    const nlohmann::json byTime = run("bytime", "--headless --frames 200 --input " + (dir / "drive.json").string(), headless);
+    EXPECT_EQ(byTime["frames"], 200);
+    EXPECT_NEAR(byTime["gameSeconds"].get<double>(), 200.0 / 60.0, 1e-9);
+}
+
 }  // namespace

@@ -18,6 +18,7 @@ json Keys(const std::vector<Key>& keys) {
 
 json EventJson(const InputScriptEvent& e) {
     json j = {{"time", e.time}};
+    if (e.frame) j["frame"] = *e.frame;
     if (!e.axes.empty()) {
         json& axes = j["axes"] = json::object();
         for (const auto& [name, value] : e.axes) axes[name] = value;
@@ -43,16 +44,27 @@ bool Empty(const InputScriptEvent& e) {
 
 InputRecorder::InputRecorder(const Input& input) : input_(input) {}
 
+InputScriptEvent& InputRecorder::Add() {
+    InputScriptEvent& e = events_.emplace_back();
+    e.time = now_;
+    e.frame = frame_;
+    return e;
+}
+
 InputScriptEvent& InputRecorder::Now() {
     if (!frameEvent_) {
         frameEvent_ = events_.size();
-        events_.emplace_back().time = now_;
+        Add();
     }
     return events_[*frameEvent_];
 }
 
 void InputRecorder::PollEvents(World& world) {
     now_ = world.time().realtimeSinceStartup;
+    frame_ = world.time().frameCount;
+    const double step = world.time().unscaledDeltaTime;
+    if (steps_.empty() || steps_.back().seconds != step) steps_.push_back({0, step});
+    ++steps_.back().count;
     frameEvent_.reset();
     for (std::string_view name : Input::kAxisNames) {
         const float value = input_.GetAxis(name);
@@ -127,26 +139,26 @@ void InputRecorder::EndFrame(World&) {
 
 void InputRecorder::Clicked(const std::string& path) {
     if (pressEvent_) actedDuringPress_ = true;
-    events_.emplace_back().time = now_;
-    events_.back().click = path;
+    Add().click = path;
 }
 
 void InputRecorder::Picked(const std::string& path, int index) {
     if (pressEvent_) actedDuringPress_ = true;
-    events_.emplace_back().time = now_;
-    events_.back().pick = InputScriptPick{path, index, std::nullopt};
+    Add().pick = InputScriptPick{path, index, std::nullopt};
 }
 
 void InputRecorder::Slid(const std::string& path, float value) {
     if (pressEvent_) actedDuringPress_ = true;
-    events_.emplace_back().time = now_;
-    events_.back().slide = InputScriptSlide{path, value};
+    Add().slide = InputScriptSlide{path, value};
 }
 
 std::string InputRecorder::ScriptText() const {
     std::string text = "{ \"events\": [\n";
     for (std::size_t i = 0; i < events_.size(); ++i)
         text += "  " + EventJson(events_[i]).dump() + (i + 1 < events_.size() ? ",\n" : "\n");
+    text += "], \"steps\": [";
+    for (std::size_t i = 0; i < steps_.size(); ++i)
+        text += (i ? ", " : "") + json::array({steps_[i].count, steps_[i].seconds}).dump();
     return text + "] }\n";
 }
 

@@ -35,6 +35,8 @@ public:
 
     // What was recorded so far, in time order.
     const std::vector<InputScriptEvent>& events() const { return events_; }
+    // Each frame's step, run-length coded, so that a replay steps as this run did.
+    const std::vector<InputScriptSteps>& steps() const { return steps_; }
     // The recording as the text of an input script.
     std::string ScriptText() const;
     // False, with the reason in `error`, when the file cannot be written.
@@ -42,12 +44,15 @@ public:
 
 private:
     InputScriptEvent& Now();  // this frame's event of the devices' changes, made when first needed
+    InputScriptEvent& Add();  // a new event of this frame
     void RecordKeys();
     void RecordMouse();
 
     const Input& input_;
     double now_ = 0;
+    long long frame_ = 0;
     std::vector<InputScriptEvent> events_;
+    std::vector<InputScriptSteps> steps_;
     std::optional<std::size_t> frameEvent_;
     std::map<std::string, float> axes_;  // as last recorded
     std::bitset<kKeyCount> held_;

@@ -46,6 +46,15 @@ public:
         return t;
     }
 
+    long long Frame(const json& v, long long previous) const {
+        if (!v.is_number_integer() || v.get<long long>() < 1)
+            Refuse("\"frame\"", "expected a frame number from 1, got " + Shown(v));
+        const long long f = v.get<long long>();
+        if (f < previous)
+            Refuse("\"frame\"", Shown(v) + " goes backwards from the previous event's " + std::to_string(previous));
+        return f;
+    }
+
     float Number(const json& v, const std::string& field) const {
         if (!v.is_number()) Refuse(field, "expected a number, got " + Shown(v));
         const float f = v.get<float>();
@@ -155,12 +164,13 @@ public:
         return slide;
     }
 
-    InputScriptEvent Event(const json& v, double previousTime) const {
+    InputScriptEvent Event(const json& v, double previousTime, long long previousFrame) const {
         if (!v.is_object()) throw Refusal{"event " + std::to_string(index_) + ": expected an object, got " + Shown(v)};
         if (!v.contains("time")) Refuse("\"time\"", "missing");
         InputScriptEvent e;
         for (auto& [name, value] : v.items()) {
             if (name == "time") e.time = Time(value, previousTime);
+            else if (name == "frame") e.frame = Frame(value, previousFrame);
             else if (name == "axes") Axes(value, e);
             else if (name == "hold") e.hold = Keys(value, "\"hold\"");
             else if (name == "press") e.press = Keys(value, "\"press\"");
@@ -178,7 +188,33 @@ private:
     std::size_t index_;
 };
 
-std::vector<InputScriptEvent> ReadEvents(std::string_view text) {
+InputScriptSteps Step(const json& v, std::size_t index) {
+    const std::string at = "\"steps\"[" + std::to_string(index) + "]: ";
+    if (!v.is_array() || v.size() != 2 || !v[0].is_number_integer() || v[0].get<long long>() < 1 || !v[1].is_number())
+        throw Refusal{at + "expected [frames from 1, seconds], got " + Shown(v)};
+    const double seconds = v[1].get<double>();
+    if (!(seconds >= 0) || !std::isfinite(seconds)) throw Refusal{at + Shown(v[1]) + " is not a step of seconds"};
+    return {v[0].get<long long>(), seconds};
+}
+
+std::vector<InputScriptSteps> ReadSteps(const json& doc) {
+    std::vector<InputScriptSteps> steps;
+    if (!doc.contains("steps")) return steps;
+    const json& list = doc["steps"];
+    if (!list.is_array()) throw Refusal{"\"steps\": expected an array of [frames, seconds], got " + Shown(list)};
+    for (std::size_t i = 0; i < list.size(); ++i) steps.push_back(Step(list[i], i));
+    return steps;
+}
+
+// Events land all by frame or all by time: a mix has no order to play them in.
+void CheckFrames(const std::vector<InputScriptEvent>& events) {
+    for (std::size_t i = 1; i < events.size(); ++i)
+        if (events[i].frame.has_value() != events[0].frame.has_value())
+            throw Refusal{"event " + std::to_string(i) + ", \"frame\": " +
+                          (events[0].frame ? "missing, where event 0 has one" : "present, where event 0 has none")};
+}
+
+json ReadDocument(std::string_view text) {
     json doc;
     try {
         doc = json::parse(text, [](int depth, json::parse_event_t event, json&) {
@@ -193,23 +229,52 @@ std::vector<InputScriptEvent> ReadEvents(std::string_view text) {
     if (!doc.is_object() || !doc.contains("events") || !doc["events"].is_array())
         throw Refusal{"expected an object with an array \"events\""};
     for (auto& [name, value] : doc.items())
-        if (name != "events") throw Refusal{json(name).dump() + ": unknown field"};
+        if (name != "events" && name != "steps") throw Refusal{json(name).dump() + ": unknown field"};
+    return doc;
+}
+
+InputScript ReadScript(std::string_view text) {
+    const json doc = ReadDocument(text);
     std::vector<InputScriptEvent> events;
-    double previous = 0;
+    double previousTime = 0;
+    long long previousFrame = 1;
     for (std::size_t i = 0; i < doc["events"].size(); ++i) {
-        events.push_back(Reader(i).Event(doc["events"][i], previous));
-        previous = events.back().time;
+        events.push_back(Reader(i).Event(doc["events"][i], previousTime, previousFrame));
+        previousTime = events.back().time;
+        previousFrame = events.back().frame.value_or(previousFrame);
     }
-    return events;
+    CheckFrames(events);
+    return InputScript(std::move(events), ReadSteps(doc));
 }
 }  // namespace
 
 InputScriptResult InputScript::Parse(std::string_view text, std::string_view fileName) {
     try {
-        return InputScriptResult::Success(InputScript(ReadEvents(text)));
+        return InputScriptResult::Success(ReadScript(text));
     } catch (const Refusal& r) {
         return InputScriptResult::Failure(std::string(fileName) + ": " + r.message);
     }
+}
+
+long long InputScript::steppedFrames() const {
+    long long frames = 0;
+    for (const InputScriptSteps& s : steps_) frames += s.count;
+    return frames;
+}
+
+std::optional<double> InputScript::StepOf(long long frame) const {
+    if (frame < 1) return std::nullopt;
+    for (const InputScriptSteps& s : steps_) {
+        if (frame <= s.count) return s.seconds;
+        frame -= s.count;
+    }
+    return std::nullopt;
+}
+
+double InputScript::longestStep() const {
+    double longest = 0;
+    for (const InputScriptSteps& s : steps_) longest = std::max(longest, s.seconds);
+    return longest;
 }
 
 InputScriptResult InputScript::Load(const std::filesystem::path& file) {

@@ -27,6 +27,7 @@ struct InputScriptSlide {
 
 struct InputScriptEvent {
     double time = 0;                                  // seconds of real time since start [Limit: >= 0]
+    std::optional<long long> frame;                   // when present, lands in this frame (from 1), not by time
     std::vector<std::pair<std::string, float>> axes;  // axes set; the others keep their values
     std::optional<std::vector<Key>> hold;             // when present, the whole set of held keys
     std::vector<Key> press;                           // held for this frame only
@@ -40,12 +41,19 @@ struct InputScriptEvent {
     bool touchesUi() const { return click || pick || slide; }
 };
 
+// `count` frames in a row that each stepped `seconds`.
+struct InputScriptSteps {
+    long long count = 0;  // [Limit: >= 1]
+    double seconds = 0;   // [Limit: >= 0]
+};
+
 class InputScriptResult;
 
 class InputScript {
 public:
     InputScript() = default;
-    explicit InputScript(std::vector<InputScriptEvent> events) : events_(std::move(events)) {}
+    explicit InputScript(std::vector<InputScriptEvent> events, std::vector<InputScriptSteps> steps = {})
+        : events_(std::move(events)), steps_(std::move(steps)) {}
 
     // The script, or one message naming the file, the event, the field and the fault.
     static InputScriptResult Parse(std::string_view text, std::string_view fileName);
@@ -53,9 +61,16 @@ public:
 
     // In time order (times never decrease).
     const std::vector<InputScriptEvent>& events() const { return events_; }
+    // The recorded run's frame steps, in order; empty for a script without them.
+    const std::vector<InputScriptSteps>& steps() const { return steps_; }
+    long long steppedFrames() const;
+    // The step of frame `frame` (from 1), when the steps reach that far.
+    std::optional<double> StepOf(long long frame) const;
+    double longestStep() const;
 
 private:
     std::vector<InputScriptEvent> events_;
+    std::vector<InputScriptSteps> steps_;
 };
 
 class [[nodiscard]] InputScriptResult {

@@ -18,9 +18,10 @@ void InputScriptSystem::PollEvents(World& world) {
     input_.BeginFrame();
     pressed_.reset();  // last frame's presses end now
     const double now = world.time().realtimeSinceStartup;
+    const long long frame = world.time().frameCount;
     const auto& events = script_.events();
     shotsNow_.clear();
-    for (; next_ < events.size() && events[next_].time <= now + kDueTolerance; ++next_) {
+    for (; next_ < events.size() && Due(events[next_], now, frame); ++next_) {
         Apply(events[next_]);
         if (events[next_].touchesUi()) uiDue_.push_back(next_);
         if (events[next_].screenshot) shotsNow_.push_back(*events[next_].screenshot);
@@ -28,10 +29,16 @@ void InputScriptSystem::PollEvents(World& world) {
     ShowKeys();
 }
 
-std::vector<std::string> InputScriptSystem::ScreenshotsDue(double realTime) const {
+// A recorded event lands in its frame whatever the clock says, so that a replay integrates the
+// same steps under the same input as the run it was recorded from.
+bool InputScriptSystem::Due(const InputScriptEvent& event, double realTime, long long frame) {
+    return event.frame ? *event.frame <= frame : event.time <= realTime + kDueTolerance;
+}
+
+std::vector<std::string> InputScriptSystem::ScreenshotsDue(double realTime, long long frame) const {
     std::vector<std::string> files;
     const auto& events = script_.events();
-    for (std::size_t i = next_; i < events.size() && events[i].time <= realTime + kDueTolerance; ++i)
+    for (std::size_t i = next_; i < events.size() && Due(events[i], realTime, frame); ++i)
         if (events[i].screenshot) files.push_back(*events[i].screenshot);
     return files;
 }

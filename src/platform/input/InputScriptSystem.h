@@ -26,9 +26,10 @@ public:
     void PollEvents(World& world) override;
     void Render(World& world) override;
     bool finished() const { return next_ == script_.events().size(); }  // every event applied
-    // Pictures asked for by events due by `realTime` and not yet applied: what a fixed-step run
-    // must draw in its next frame.
-    std::vector<std::string> ScreenshotsDue(double realTime) const;
+    // Pictures asked for by events due in frame `frame` at `realTime` and not yet applied: what a
+    // fixed-step run must draw in its next frame.
+    std::vector<std::string> ScreenshotsDue(double realTime, long long frame) const;
+    const InputScript& script() const { return script_; }
     // Pictures asked for by the events applied in this frame (a window run draws every frame).
     const std::vector<std::string>& screenshotsNow() const { return shotsNow_; }
     bool takesScreenshots() const;
@@ -37,6 +38,7 @@ public:
     const std::string& failure() const { return failure_; }
 
 private:
+    static bool Due(const InputScriptEvent& event, double realTime, long long frame);
     void Apply(const InputScriptEvent& event);
     void ShowKeys();
     void ApplyUi(World& world, std::size_t index);

@@ -171,5 +171,27 @@ TEST(InputRecorder, AKeyDownAndUpWithinOneFrameIsRecordedAsAPress) {
     EXPECT_TRUE(replayed.GetKeyDown(Key::H));
 }
 
+// Each frame's step is kept, run-length coded, and each event says its frame, so that a replay
+// steps and lands its events as the run did whatever its own clock does.
+TEST(InputRecorder, RecordsEachFramesStepAndTheFrameOfEachEvent) {
+    MenuRun run(R"({ "events": [ { "time": 0.05, "axes": { "Vertical": 1 } } ] })");
+    for (double step : {0.02, 0.02, 0.02, 0.05, 0.02}) run.world.Frame(step);
+    const auto& steps = run.recorder.steps();
+    ASSERT_EQ(steps.size(), 3u);
+    EXPECT_EQ(steps[0].count, 3);
+    EXPECT_EQ(steps[0].seconds, 0.02);
+    EXPECT_EQ(steps[1].count, 1);
+    EXPECT_EQ(steps[1].seconds, 0.05);
+    EXPECT_EQ(steps[2].count, 1);
+    ASSERT_EQ(run.recorder.events().size(), 1u);
+    EXPECT_EQ(run.recorder.events()[0].frame, 3);  // 0.06 s reaches 0.05
+
+    InputScriptResult replay = InputScript::Parse(run.recorder.ScriptText(), "rec.json");
+    ASSERT_TRUE(replay.ok()) << replay.error();
+    EXPECT_EQ(replay.script().steppedFrames(), 5);
+    EXPECT_EQ(replay.script().StepOf(4), 0.05);
+    EXPECT_EQ(replay.script().events()[0].frame, 3);
+}
+
 }  // namespace
 }  // namespace skid

@@ -112,6 +112,20 @@ TEST_F(ScriptedWorld, EachEventLandsInTheFrameWhoseRealTimeReachesIt) {
     EXPECT_EQ(seenFrame, expectedFrame);
 }
 
+// A recording's events land in the frames they were recorded in, however far the clock has run:
+// a window's real clock says nothing about when a replayed event is due.
+TEST_F(ScriptedWorld, EventsWithFramesLandInTheirFramesWhateverTheClockSays) {
+    Play(R"({ "events": [ { "time": 0.5, "frame": 2, "press": ["A"] }, { "time": 0.6, "frame": 2, "press": ["B"] },
+                          { "time": 0.7, "frame": 40, "press": ["C"] } ], "steps": [[50, 0.01]] })");
+    std::map<Key, int> seenFrame;
+    for (int frame = 1; frame <= 50; ++frame) {
+        world.Frame(frame == 1 ? 1.0 : kStep);  // the first frame alone runs past every event's time
+        for (Key key : {Key::A, Key::B, Key::C})
+            if (input.GetKeyDown(key)) seenFrame[key] = frame;
+    }
+    EXPECT_EQ(seenFrame, (std::map<Key, int>{{Key::A, 2}, {Key::B, 2}, {Key::C, 40}}));
+}
+
 TEST_F(ScriptedWorld, MouseSetsPositionPerCoordinateAndReplacesHeldButtons) {
     Play(R"({ "events": [ { "time": 0, "mouse": { "x": 10, "y": 20, "hold": [1] } },
                           { "time": 0.1, "mouse": { "x": 15 } },
@@ -149,6 +163,25 @@ TEST(InputScriptParse, ReadsEveryField) {
     EXPECT_EQ(events[1].mouseY, 20.0f);
     EXPECT_EQ(events[1].mouseHold, std::vector<int>{0});
     EXPECT_TRUE(InputScript::Parse(R"({ "events": [] })", "empty.json").ok());
+}
+
+TEST(InputScriptParse, ReadsARecordingsFramesAndSteps) {
+    InputScriptResult r = InputScript::Parse(R"({ "events": [ { "time": 0, "frame": 1 }, { "time": 0.4, "frame": 7 } ],
+                                                  "steps": [[3, 0.0125], [1, 0.25], [2, 0]] })",
+                                             "rec.json");
+    ASSERT_TRUE(r.ok()) << r.error();
+    EXPECT_EQ(r.script().events()[1].frame, 7);
+    EXPECT_EQ(r.script().steppedFrames(), 6);
+    EXPECT_EQ(r.script().longestStep(), 0.25);
+    const std::vector<std::optional<double>> expected = {std::nullopt, 0.0125, 0.0125, 0.0125, 0.25, 0.0, 0.0, std::nullopt};
+    for (long long frame = 0; frame < static_cast<long long>(expected.size()); ++frame)
+        EXPECT_EQ(r.script().StepOf(frame), expected[frame]) << "frame " << frame;
+
+    InputScriptResult plain = InputScript::Parse(R"({ "events": [ { "time": 1 } ] })", "drive.json");
+    ASSERT_TRUE(plain.ok()) << plain.error();
+    EXPECT_FALSE(plain.script().events()[0].frame);
+    EXPECT_EQ(plain.script().steppedFrames(), 0);
+    EXPECT_EQ(plain.script().StepOf(1), std::nullopt);
 }
 
 struct ParseFault {
@@ -204,6 +237,24 @@ INSTANTIATE_TEST_SUITE_P(Kinds, InputScriptFaults, ::testing::Values(
                R"(drive.json: event 0, "axes"."Throttle": unknown axis (one of: Horizontal, Vertical, Mouse X, Mouse Y))"},
     ParseFault{"AxisNameInTheWrongCase", R"({ "events": [ { "time": 0, "axes": { "vertical": 1 } } ] })",
                R"(drive.json: event 0, "axes"."vertical": unknown axis (one of: Horizontal, Vertical, Mouse X, Mouse Y))"},
+    ParseFault{"FrameZero", R"({ "events": [ { "time": 0, "frame": 0 } ] })",
+               R"(drive.json: event 0, "frame": expected a frame number from 1, got 0)"},
+    ParseFault{"FrameNotInteger", R"({ "events": [ { "time": 0, "frame": 1.5 } ] })",
+               R"(drive.json: event 0, "frame": expected a frame number from 1, got 1.5)"},
+    ParseFault{"FrameBackwards", R"({ "events": [ { "time": 0, "frame": 9 }, { "time": 1, "frame": 4 } ] })",
+               R"(drive.json: event 1, "frame": 4 goes backwards from the previous event's 9)"},
+    ParseFault{"FrameOnSomeEventsOnly", R"({ "events": [ { "time": 0, "frame": 1 }, { "time": 1 } ] })",
+               R"(drive.json: event 1, "frame": missing, where event 0 has one)"},
+    ParseFault{"FrameAfterEventsWithout", R"({ "events": [ { "time": 0 }, { "time": 1, "frame": 3 } ] })",
+               R"(drive.json: event 1, "frame": present, where event 0 has none)"},
+    ParseFault{"StepsNotArray", R"({ "events": [], "steps": 60 })",
+               R"(drive.json: "steps": expected an array of [frames, seconds], got 60)"},
+    ParseFault{"StepNotPair", R"({ "events": [], "steps": [[2, 0.5], [0.5]] })",
+               R"(drive.json: "steps"[1]: expected [frames from 1, seconds], got [0.5])"},
+    ParseFault{"StepOfNoFrames", R"({ "events": [], "steps": [[0, 0.5]] })",
+               R"(drive.json: "steps"[0]: expected [frames from 1, seconds], got [0,0.5])"},
+    ParseFault{"StepNegative", R"({ "events": [], "steps": [[1, -0.5]] })",
+               R"(drive.json: "steps"[0]: -0.5 is not a step of seconds)"},
     ParseFault{"TimeBeyondDouble", R"({ "events": [ { "time": 1e400 } ] })",
                "drive.json: not JSON: [json.exception.out_of_range.406] number overflow parsing '1e400'"},
     ParseFault{"AxisBeyondDouble", R"({ "events": [ { "time": 0, "axes": { "Vertical": -1e400 } } ] })",
