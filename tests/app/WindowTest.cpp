@@ -77,7 +77,8 @@ TEST_F(Window, ARecordedWindowRunReplaysToTheSameReportInAWindowAndHeadless) {
     ASSERT_TRUE(played.contains("car")) << played;
     EXPECT_GT(played["car"]["mph"].get<double>(), 5.0);  // it drove
     for (const nlohmann::json* replay : {&inWindow, &inHeadless}) {
-        for (const char* key : {"frames", "scene", "prefs", "scoreKeeper"}) EXPECT_EQ((*replay)[key], played[key]) << key;
+        for (const char* key : {"frames", "gameSeconds", "scene", "prefs", "scoreKeeper"})
+            EXPECT_EQ((*replay)[key], played[key]) << key;
         for (int i = 0; i < 3; ++i)
             EXPECT_NEAR((*replay)["car"]["position"][i].get<double>(), played["car"]["position"][i].get<double>(), 1e-3)
                 << "axis " << i;
