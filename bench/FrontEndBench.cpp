@@ -14,6 +14,7 @@
 
 #include <unistd.h>
 
+#include "BenchOffscreen.h"
 #include "BenchRatio.h"
 #include "GameComponents.h"
 #include "ads/AdsServices.h"
@@ -31,7 +32,6 @@
 #include "platform/nav/Navigation.h"
 #include "platform/physics/Physics.h"
 #include "platform/prefs/StoredPreferences.h"
-#include "platform/render/OffscreenContext.h"
 #include "platform/render/RenderAssets.h"
 #include "platform/render/RenderSettings.h"
 #include "platform/render/Renderer.h"
@@ -43,8 +43,6 @@ namespace {
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
-constexpr int kWidth = 1280;
-constexpr int kHeight = 720;
 constexpr double kStep = 1.0 / 60;
 constexpr int kRepetitions = 7;
 constexpr int kMostLoadingFrames = 600;  // ten seconds: longer than either loading panel runs
@@ -74,24 +72,6 @@ BENCHMARK(BM_StartToMenuDrawn)->Iterations(3)->Repetitions(kRepetitions)->Report
 BENCHMARK(BM_StartToTestpadDrawn)->Iterations(3)->Repetitions(kRepetitions)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond);
 
 // ------------------------------------------------------------------ the scenes, drawn as they run
-
-struct Offscreen {
-    std::unique_ptr<OffscreenContext> context;
-    std::unique_ptr<Renderer> renderer;
-    std::string error;
-
-    static Offscreen& Get() {
-        static Offscreen o;
-        return o;
-    }
-
-private:
-    Offscreen() {
-        context = OffscreenContext::Create(kWidth, kHeight, error);
-        if (context) renderer = Renderer::Create("assets/shaders", error);
-        if (renderer) renderer->SetScreenSize(kWidth, kHeight);
-    }
-};
 
 // The game's services and real scene list around one world, as a headless run has them.
 struct Scenes {

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "BenchOffscreen.h"
 #include "BenchRatio.h"
 #include "GameComponents.h"
 #include "ads/AdsServices.h"
@@ -35,7 +36,6 @@
 #include "platform/render/Camera.h"
 #include "platform/render/Light.h"
 #include "platform/render/MeshRenderer.h"
-#include "platform/render/OffscreenContext.h"
 #include "platform/render/RenderAssets.h"
 #include "platform/render/RenderSettings.h"
 #include "platform/render/Renderer.h"
@@ -44,8 +44,6 @@
 namespace skid {
 namespace {
 
-constexpr int kWidth = 1280;
-constexpr int kHeight = 720;
 constexpr double kStep = 1.0 / 60;
 constexpr int kSettleFrames = 180;    // the car lands on its wheels; the first advertisement comes up
 constexpr int kQuietFrames = 60;
@@ -58,27 +56,13 @@ constexpr int kRepetitions = 15;
 constexpr double kMinSeconds = 0.2;
 constexpr const char* kRasterThreads = "4";
 
-struct Offscreen {
-    std::unique_ptr<OffscreenContext> context;
-    std::unique_ptr<Renderer> renderer;
-    std::string error;
-
-    static Offscreen& Get() {
-        static Offscreen o;
-        return o;
-    }
-
-private:
-    Offscreen() {
-        // Software GL shades on as many threads as there are cores, and a frame waits for the
-        // last of them: on a shared machine that makes every case as slow as its unluckiest
-        // thread. A few threads, unless the caller chose, let the cases share the load alike.
-        setenv("LP_NUM_THREADS", kRasterThreads, 0);
-        context = OffscreenContext::Create(kWidth, kHeight, error);
-        if (context) renderer = Renderer::Create("assets/shaders", error);
-        if (renderer) renderer->SetScreenSize(kWidth, kHeight);
-    }
-};
+// Software GL shades on as many threads as there are cores, and a frame waits for the last of
+// them: on a shared machine that makes every case as slow as its unluckiest thread. A few
+// threads, unless the caller chose, let the cases share the load alike.
+Offscreen& DrawingOffscreen() {
+    setenv("LP_NUM_THREADS", kRasterThreads, 0);
+    return Offscreen::Get();
+}
 
 // A scene with the services its components ask for, as the game runs it headless, driven at
 // full throttle until the car is about to pass the mirror; made once for every case.
@@ -210,7 +194,7 @@ void ReportStats(benchmark::State& state, const RenderStats& stats) {
 // Straight down onto a lit asphalt plane that fills the screen, under the sun with its shadow
 // picture drawn and sampled, in fog: each pixel pays the lit shader once.
 void BM_LitScreenPass(benchmark::State& state) {
-    Offscreen& o = Offscreen::Get();
+    Offscreen& o = DrawingOffscreen();
     if (!o.renderer) return state.SkipWithError(o.error.c_str());
     AssetCatalog assets;
     std::string error;
@@ -241,7 +225,7 @@ void BM_LitScreenPass(benchmark::State& state) {
 BENCHMARK(BM_LitScreenPass)->Unit(benchmark::kMillisecond)->Repetitions(kRepetitions)->MinTime(kMinSeconds)->ReportAggregatesOnly(true);
 
 void DrawScene(benchmark::State& state, bool city, bool withMirror) {
-    Offscreen& o = Offscreen::Get();
+    Offscreen& o = DrawingOffscreen();
     if (!o.renderer) return state.SkipWithError(o.error.c_str());
     PlayerScene* scene = PlayerScene::Get(*o.renderer, city);
     if (!scene->ready()) return state.SkipWithError(scene->error.c_str());

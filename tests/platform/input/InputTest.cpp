@@ -7,17 +7,7 @@
 
 #include "platform/input/Input.h"
 
-// Counts heap allocations so a test can show that reading an axis allocates nothing.
-// GCC takes the free() in the replaced delete for a mismatch with new; both go through malloc.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-static std::size_t allocations = 0;
-void* operator new(std::size_t n) {
-    ++allocations;
-    if (void* p = std::malloc(n ? n : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+#include "AllocationCounter.h"
 
 namespace skid {
 namespace {
@@ -123,11 +113,11 @@ TEST(InputAxes, ReadingAnAxisAllocatesNothing) {
     // Longer than any short-string buffer, so building a std::string from it would allocate.
     const std::string name = "Accelerator pedal of the left foot";
     input.SetAxis(name, 0.25f);
-    const std::size_t before = allocations;
+    const std::size_t before = gAllocations;
     float sum = 0;
     for (int i = 0; i < 100; ++i)
         sum += input.GetAxis(std::string_view(name)) + input.GetAxis("Nobody set this axis name");
-    EXPECT_EQ(allocations, before);
+    EXPECT_EQ(gAllocations, before);
     EXPECT_EQ(sum, 25.0f);
 }
 

@@ -26,18 +26,7 @@
 #include <set>
 #include <thread>
 
-// Counts every allocation of the test program, so the per-frame paths can be held to none.
-// GCC takes the free() in the replaced delete for a mismatch with new; both go through malloc.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-std::atomic<std::size_t> gAllocations{0};
-
-void* operator new(std::size_t size) {
-    ++gAllocations;
-    if (void* memory = std::malloc(size == 0 ? 1 : size)) return memory;
-    throw std::bad_alloc();
-}
-void operator delete(void* memory) noexcept { std::free(memory); }
-void operator delete(void* memory, std::size_t) noexcept { std::free(memory); }
+#include "AllocationCounter.h"
 
 namespace skid {
 namespace {
