@@ -24,6 +24,8 @@ void ConsentManager::Start() { RequestInfoUpdate(); }
 void ConsentManager::ChangeChoice() {
     if (sdk().FormShown() || showNextForm) return;
     showNextForm = true;
+    // A second request now would load a second form, which the SDK refuses to show over the first.
+    if (requestPending) return;
     if (sdk().IsConsentFormAvailable())
         LoadConsentForm();
     else
@@ -37,10 +39,12 @@ void ConsentManager::RequestInfoUpdate() {
     consent::ConsentRequestParameters request;
     request.tagForUnderAgeOfConsent = false;
     request.consentDebugSettings = debug;
+    requestPending = true;
     sdk().Update(request, OnMainThread(&ConsentManager::OnConsentInfoUpdated));
 }
 
 void ConsentManager::OnConsentInfoUpdated(std::optional<consent::FormError> error) {
+    requestPending = false;
     if (error) {
         showNextForm = false;
         Log::Error(error->Describe());
@@ -53,12 +57,14 @@ void ConsentManager::OnConsentInfoUpdated(std::optional<consent::FormError> erro
 }
 
 void ConsentManager::LoadConsentForm() {
+    requestPending = true;
     sdk().LoadConsentForm(OnMainThread(&ConsentManager::OnLoadConsentForm));
     Log::Info("LoadConsentForm");
 }
 
 void ConsentManager::OnLoadConsentForm(std::shared_ptr<consent::ConsentForm> consentForm,
                                        std::optional<consent::FormError> error) {
+    requestPending = false;
     const bool asked = std::exchange(showNextForm, false);
     if (error) {
         Log::Error(error->Describe());

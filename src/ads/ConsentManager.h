@@ -23,7 +23,8 @@ public:
 
     void Start() override;
     // The player asks to see the form again (a menu button): loads it and shows it once, even
-    // when consent is no longer required. Nothing while a form is on screen.
+    // when consent is no longer required. Nothing while a form is on screen; while an update or
+    // a load is on its way, its answer brings the form.
     void ChangeChoice();
 
     void OnConsentInfoUpdated(std::optional<consent::FormError> error);
@@ -35,7 +36,8 @@ private:
     consent::ConsentSdk& sdk() const;
     void RequestInfoUpdate();
 
-    bool showNextForm = false;  // the next loaded form is shown whatever the status
+    bool showNextForm = false;    // the next loaded form is shown whatever the status
+    bool requestPending = false;  // an update or a form load awaits its answer
     // An SDK completion that runs `step` on the main thread while this manager exists.
     template <class... Args>
     std::function<void(Args...)> OnMainThread(void (ConsentManager::*step)(Args...));

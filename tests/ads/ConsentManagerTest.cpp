@@ -176,6 +176,39 @@ TEST(ConsentManager, ChangeChoiceShowsTheFormAgainAndTheNewAnswerIsStored) {
     }
 }
 
+// A press before the start-up form is ready rides on the answer on its way: that form shows, once,
+// and no second form is loaded to be refused over it.
+TEST(ConsentManager, ChangeChoicePressedWhileTheStartUpFormIsOnItsWayShowsThatFormOnce) {
+    struct Case {
+        const char* name;
+        bool required;
+        double pressedAt;  // seconds after the start; each answer takes 0.1
+    };
+    const std::vector<Case> cases{
+        {"while the consent information updates", true, 0.05},
+        {"while the form loads", true, 0.15},
+        {"while the form loads, where consent is not required", false, 0.15},
+        {"while the consent information updates, where consent is not required", false, 0.05},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ConsentRig rig(Player(c.required));
+        ConsentManager& manager = rig.AddManager();
+        rig.RunUntil(c.pressedAt);
+        ASSERT_FALSE(rig.FormShown());
+        manager.ChangeChoice();
+        rig.RunFor(0.5);
+        EXPECT_TRUE(rig.FormShown()) << "the press is not lost";
+        EXPECT_EQ(rig.log.Lines(), Loads(1)) << "one form loaded, and no error";
+
+        ASSERT_TRUE(rig.sdk->Choose(ConsentChoice::Refuse));
+        rig.RunFor(1);
+        EXPECT_FALSE(rig.FormShown()) << "shown once";
+        EXPECT_EQ(rig.log.Lines(), Loads(2));
+        EXPECT_EQ(rig.sdk->StoredChoice(), ConsentChoice::Refuse);
+    }
+}
+
 TEST(ConsentManager, ChangeChoiceWithoutConsentInformationAsksForItAgain) {
     consent::ConsentSdkSettings settings = Player(true);
     settings.updateError = FormError{2, "Network error."};
