@@ -9,6 +9,7 @@
 #include "garage/Unlocker.h"
 #include "platform/data/ComponentRegistry.h"
 #include "platform/render/Material.h"
+#include "platform/ui/Text.h"
 
 namespace skid {
 
@@ -47,6 +48,7 @@ void RegisterGarageComponents(ComponentRegistry& registry) {
     registry.Register<SpoilerSelector>("SpoilerSelector")
         .Field("spoilers", &SpoilerSelector::spoilers)
         .Field("activeSpoiler", &SpoilerSelector::activeSpoiler)
+        .Field("spoilerText", &SpoilerSelector::spoilerText)
         .Op("NextSpoiler", &SpoilerSelector::NextSpoiler)
         .Op("PrevSpoiler", &SpoilerSelector::PrevSpoiler);
     registry.Register<SpoilerLoader>("SpoilerLoader")

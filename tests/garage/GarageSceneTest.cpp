@@ -11,6 +11,7 @@
 #include "garage/SpoilerSelector.h"
 #include "platform/render/Material.h"
 #include "platform/render/MeshRenderer.h"
+#include "platform/ui/Text.h"
 
 namespace skid {
 namespace {
@@ -145,6 +146,35 @@ TEST_F(GarageScene, TheSpoilerTabStepsTheSpoilerOnEveryCarAlike) {
     ASSERT_TRUE(Press("SpoilerBar/PrevSpoiler"));
     Frames(1);
     EXPECT_EQ(ShownSpoilers(3), std::vector<int>{4});
+}
+
+// The caption follows the spoiler on show through a wrap each way and a change of car; the
+// garage opens on spoiler 1 whatever was stored, and says so.
+TEST_F(GarageScene, TheSpoilerTabSaysWhichOfTheSeventeenIsOn) {
+    prefs.WriteInt("spoiler", 9);
+    ASSERT_TRUE(LoadScene("Garage"));
+    Frames(2);
+    CloseFullScreenAds();
+    Unlock();
+    ASSERT_TRUE(Press("Spoiler"));
+    Frames(1);
+    const Text& caption = Get<Text>(G + std::string("SpoilerBar/Caption"));
+    EXPECT_EQ(caption.text, "SPOILER 1/17");
+    ASSERT_TRUE(Press("SpoilerBar/PrevSpoiler"));
+    Frames(1);
+    EXPECT_EQ(caption.text, "SPOILER 17/17");
+    for (int press = 1; press <= 20; ++press) {
+        SCOPED_TRACE(press);
+        ASSERT_TRUE(Press("SpoilerBar/NextSpoiler"));
+        if (press == 6) {
+            ASSERT_TRUE(Press("NextCar"));
+        }
+        Frames(2);
+        const std::vector<int> shown = ShownSpoilers(ShownCar());
+        ASSERT_EQ(shown.size(), 1u);
+        EXPECT_EQ(caption.text, "SPOILER " + std::to_string(shown[0]) + "/17");
+    }
+    EXPECT_EQ(caption.text, "SPOILER 3/17");
 }
 
 TEST_F(GarageScene, RateOpensTheSameStoreLinkAsTheMenus) {
