@@ -3,11 +3,9 @@
 
 #include <gtest/gtest.h>
 
-#include "ads/AdManager.h"
-#include "frontend/FrontEndRig.h"
 #include "frontend/StoreAppLink.h"
-#include "garage/CameraMovement.h"
 #include "garage/ColorManager.h"
+#include "garage/GarageSceneRig.h"
 #include "garage/SpoilerSelector.h"
 #include "platform/render/Material.h"
 #include "platform/render/MeshRenderer.h"
@@ -15,50 +13,6 @@
 
 namespace skid {
 namespace {
-
-constexpr const char* G = "Canvas/Garage/";
-
-struct GarageScene : FrontEndTest {
-    void SetUp() override {
-        ASSERT_EQ(world.sceneList().at(1).name, "Garage") << "the garage is scene number 1";
-        ASSERT_TRUE(LoadScene("Garage"));
-        Frames(2);
-        CloseFullScreenAds();
-    }
-    // Waits out and closes the interstitial the garage asks for and the app-open ad its close brings.
-    void CloseFullScreenAds() {
-        for (int i = 0; i < 600 && (sdk.Overlay().fullScreen || i < 90); ++i) {
-            Frames(1);
-            sdk.Close();
-        }
-        ASSERT_FALSE(sdk.Overlay().fullScreen);
-    }
-    bool Press(const std::string& name) { return Click(G + name); }
-    int ShownCar() const {
-        int shown = 0;
-        for (int car = 1; car <= 3; ++car)
-            if (Shown("Cars/Car" + std::to_string(car))) shown = shown ? -1 : car;
-        return shown;
-    }
-    std::vector<int> ShownSpoilers(int car) const {
-        std::vector<int> shown;
-        for (int i = 1; i <= 17; ++i)
-            if (Object("Cars/Car" + std::to_string(car) + "/Spoilers/Spoiler" + std::to_string(i)).activeSelf())
-                shown.push_back(i);
-        return shown;
-    }
-    SceneObject* Viewpoint() const { return Get<CameraMovement>("Camera").CurrentTarget().get(); }
-    void Unlock() {
-        ASSERT_TRUE(Press("PaintLock"));
-        ASSERT_TRUE(Shown(std::string(G) + "UnlockPanel"));
-        ASSERT_TRUE(AdManager::RewardedReklamHazirMi());
-        ASSERT_TRUE(Press("UnlockPanel/Watch"));
-        ASSERT_TRUE(sdk.Overlay().fullScreen);
-        RunFor(kAdCountdown + 0.1);
-        ASSERT_TRUE(sdk.Close());
-        Frames(2);
-    }
-};
 
 TEST_F(GarageScene, ThreeCarsStepWithTheArrowsAndTheChoiceIsStored) {
     EXPECT_EQ(ShownCar(), 1);
