@@ -61,6 +61,12 @@ public:
     // --- kept by the navigation service
     int crowdIndex_ = -1;      // -1 while waiting to join the crowd
     bool wantsDestination_ = false;  // a destination given before joining, set on joining
+    // The facing of the last crowd step's velocity (the velocity holds until the next step), and
+    // the rotation the object was left at once it faced it: nothing to turn while that holds.
+    Quaternion heading_;
+    bool heads_ = false;
+    bool faced_ = false;
+    Quaternion facedRotation_;
 
 private:
     Navigation* navigation_ = nullptr;

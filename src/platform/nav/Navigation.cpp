@@ -28,6 +28,8 @@ constexpr float kLeastNeighbourRange = 6;
 constexpr unsigned char kAvoidanceDivisions = 5;
 constexpr unsigned char kAvoidanceRings = 2;
 constexpr unsigned char kAvoidanceDepth = 1;
+constexpr float kFirstSampleReach = 4;   // metres: a nearest-point search's first box
+constexpr float kSampleGrowth = 4;
 constexpr float kFollowed = 0.001f;       // metres a driven body moves before its agent follows it
 
 bool EvenCosts(const NavMeshAgent& a) {
@@ -67,14 +69,21 @@ float SpeedFor(const NavMeshAgent& a, const dtCrowdAgent& ag) {
     return std::min(a.speed, std::sqrt(2 * std::max(a.acceleration, 0.0f) * left));
 }
 
-void Turn(Node& node, Vector3 velocity, float degreesPerSecond, float dt) {
+// The way an agent faces until the next crowd step: along its velocity, unless it all but stands.
+void Head(NavMeshAgent& a, Vector3 velocity) {
     velocity.y = 0;
-    if (velocity.Length() < kTurnSpeedFloor) return;
+    a.heads_ = velocity.Length() >= kTurnSpeedFloor;
+    if (a.heads_) a.heading_ = Quaternion::LookRotation(velocity);
+    a.faced_ = false;
+}
+
+// Turns toward `to` by at most the agent's angular speed; true once facing it.
+bool Turn(Node& node, Quaternion to, float degreesPerSecond, float dt) {
     const Quaternion from = node.rotation();
-    const Quaternion to = Quaternion::LookRotation(velocity);
     const float angle = Angle(from, to);
     const float step = degreesPerSecond * dt;
     node.SetRotation(angle <= step ? to : Quaternion::Slerp(from, to, step / angle));
+    return angle <= step;
 }
 
 }  // namespace
@@ -219,6 +228,7 @@ void Navigation::JoinWaitingAgents() {
         if (a->crowdIndex_ >= 0) continue;
         const dtCrowdAgentParams params = ParamsOf(*a, b.FilterFor(a->areaMask, a->areaCosts));
         a->crowdIndex_ = b.crowd->addAgent(ToDt(a->node().position()), &params);
+        a->heads_ = false;
         if (a->crowdIndex_ >= 0 && a->wantsDestination_) {
             a->wantsDestination_ = false;
             a->SetDestination(a->destination());
@@ -241,6 +251,7 @@ void Navigation::Refresh() {
 
 void Navigation::AddAgent(NavMeshAgent& agent) {
     agent.crowdIndex_ = -1;
+    agent.heads_ = false;
     backend_->agents.push_back(&agent);
 }
 
@@ -306,6 +317,7 @@ void Navigation::WritePoses(float dt) {
             continue;
         }
         const dtCrowdAgent& ag = *b.crowd->getAgent(a->crowdIndex_);
+        Head(*a, FromDt(ag.vel));
         if (const RigidBody* body = a->drivenBody()) a->DriveBody((FromDt(ag.npos) - body->position()) / dt);
         else if (a->updatePosition) a->node().SetPosition(FromDt(ag.npos));
         else a->DriveBody({});
@@ -315,10 +327,13 @@ void Navigation::WritePoses(float dt) {
 }
 
 void Navigation::TurnAgents(float dt) {
-    Backend& b = *backend_;
-    for (NavMeshAgent* a : b.agents)
-        if (a->crowdIndex_ >= 0 && a->updateRotation)
-            Turn(a->node(), FromDt(b.crowd->getAgent(a->crowdIndex_)->vel), a->angularSpeed, dt);
+    for (NavMeshAgent* a : backend_->agents) {
+        if (a->crowdIndex_ < 0 || !a->updateRotation || !a->heads_) continue;
+        Node& node = a->node();
+        if (a->faced_ && node.rotation() == a->facedRotation_) continue;
+        a->faced_ = Turn(node, a->heading_, a->angularSpeed, dt);
+        if (a->faced_) a->facedRotation_ = node.rotation();
+    }
 }
 
 bool Navigation::SamplePosition(Vector3 source, NavMeshHit& hit, float maxDistance, int areaMask) {
@@ -329,15 +344,25 @@ bool Navigation::SamplePosition(Vector3 source, NavMeshHit& hit, float maxDistan
     if (!b.query || !(maxDistance >= 0)) return false;
     dtQueryFilter filter;
     filter.setIncludeFlags(IncludeFlags(areaMask));
-    const float extents[3] = {maxDistance, maxDistance, maxDistance};
     dtPolyRef ref = 0;
     float nearest[3];
-    if (dtStatusFailed(b.query->findNearestPoly(ToDt(source), extents, &filter, &ref, nearest)) || !ref) return false;
-    const float distance = Distance(source, FromDt(nearest));
-    if (distance > maxDistance) return false;
+    float distance = 0;
     const dtMeshTile* tile = nullptr;
     const dtPoly* poly = nullptr;
-    b.mesh->getTileAndPolyByRefUnsafe(ref, &tile, &poly);
+    // Detour weighs every polygon in the box, and a spawner's box is most of the city: the box
+    // starts small and grows until what it found is nearer than its side. Detour favours a
+    // polygon right below by up to the climb, so the found point must be that much nearer still.
+    for (float reach = std::min(kFirstSampleReach, maxDistance);; reach = std::min(reach * kSampleGrowth, maxDistance)) {
+        const float extents[3] = {reach, reach, reach};
+        if (dtStatusFailed(b.query->findNearestPoly(ToDt(source), extents, &filter, &ref, nearest))) return false;
+        if (ref) {
+            b.mesh->getTileAndPolyByRefUnsafe(ref, &tile, &poly);
+            distance = Distance(source, FromDt(nearest));
+            if (distance + tile->header->walkableClimb <= reach) break;
+        }
+        if (reach >= maxDistance) break;
+    }
+    if (!ref || distance > maxDistance) return false;
     hit.position = FromDt(nearest);
     hit.distance = distance;
     hit.area = poly->getArea() - 1;

@@ -81,6 +81,9 @@ const SampleCase kSamples[] = {
     {"inside the block", {10, 0.5f, 6}, 1, kNavAllAreas, false, 0, 0},
     {"far from the street", {100, 0, 100}, 5, kNavAllAreas, false, 0, 0},
     {"high above the road", {0, 10, 0}, 5, kNavAllAreas, false, 0, 0},
+    {"high above the road, a wide search", {0, 30, 0}, 50, kNavAllAreas, true, kRoad, 0},
+    {"high above the pavement, road only, a wide search", {0, 30, 6}, 50, kRoadOnly, true, kRoad, 4},
+    {"beside the street, a wide search", {0, 0.5f, 30}, 50, kNavAllAreas, true, kPavement, 7.5f},
     {"negative radius", {0, 0, 0}, -1, kNavAllAreas, false, 0, 0},
     {"no area allowed", {0, 0, 0}, 2, 0, false, 0, 0},
 };
