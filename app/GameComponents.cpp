@@ -43,7 +43,7 @@ void AddBuiltInAssets(AssetCatalog& assets) {
 
 void SetUpNavigation(Navigation& navigation) {
     navigation.buildTilesPerFrame = 2;
-    navigation.crowdPeriod = 1.0f / 20;  // bodies carry the agents between steps
+    navigation.crowdPeriod = 1.0f / 10;  // bodies carry the agents between steps
 }
 
 }  // namespace skid

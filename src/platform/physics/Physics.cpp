@@ -430,7 +430,10 @@ void Physics::Backend::Rebuild(PhysicsBody& body) {
             rb->setLinearVelocity(velocity);
             rb->setAngularVelocity(angular);
         }
-        if (r.freezeRotation) rb->setAngularFactor(0);
+        if (r.freezeRotation) {
+            rb->setAngularFactor(0);
+            rb->setFlags(rb->getFlags() & ~BT_ENABLE_GYROSCOPIC_FORCE_IMPLICIT_BODY);  // nothing to turn
+        }
         if (!r.useGravity) rb->setFlags(rb->getFlags() | BT_DISABLE_WORLD_GRAVITY);
         body.rb = rb.get();
         body.object = std::move(rb);
