@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
 
@@ -19,7 +20,8 @@ namespace {
 
 constexpr float kMinExtent = 1e-3f;
 constexpr int kDrivenMeets = btBroadphaseProxy::AllFilter ^ btBroadphaseProxy::StaticFilter;
-constexpr btScalar kTouching = 0.001f;  // a pair begins touching within this distance; stays while Bullet keeps points
+constexpr btScalar kTouching = 0.001f;
+constexpr float kStaticCell = 64;  // metres a side of a static cell; a larger collider stands alone  // a pair begins touching within this distance; stays while Bullet keeps points
 
 // Bullet keeps (1 - d)^t of the speed after t seconds; drag is a rate per second.
 btScalar Damping(float perSecond) { return btScalar(1) - std::exp(-std::max(perSecond, 0.0f)); }
@@ -53,6 +55,27 @@ template <class T>
 void EraseValue(std::vector<T>& v, const T& value) {
     v.erase(std::remove(v.begin(), v.end(), value), v.end());
 }
+
+// Across the widest way of a shape, for filing it in a static cell.
+float Span(const ShapeSpec& s) {
+    switch (s.kind) {
+    case ShapeKind::Box:
+        return std::max({std::fabs(s.size.x), std::fabs(s.size.y), std::fabs(s.size.z)});
+    case ShapeKind::Sphere:
+        return 2 * s.radius;
+    case ShapeKind::Capsule:
+        return std::max(s.height, 2 * s.radius);
+    case ShapeKind::Mesh:
+        break;
+    }
+    return std::numeric_limits<float>::infinity();
+}
+
+// A side of a contact, and who hears it: a body as a whole, a static collider by itself.
+const void* Party(const PhysicsBody& body, const Collider& child) {
+    return body.rigid ? static_cast<const void*>(&body) : &child;
+}
+SceneObject* Hearer(const PhysicsBody& body, Collider& child) { return body.rigid ? body.carrier : &child.object(); }
 
 // Where a ray enters a box, in the box's own frame: the slab test, exact to the float
 // precision of the local coordinates whatever the box's size. A ray that starts inside
@@ -131,11 +154,35 @@ struct FirstHit : btBroadphaseRayCallback {
         const btCollisionShape* shape = object->getCollisionShape();
         const btTransform& pose = object->getWorldTransform();
         if (auto* compound = dynamic_cast<const btCompoundShape*>(shape)) {
+            if (body->cell && compound->getDynamicAabbTree()) return Cell(*body, object, *compound, pose);
             for (int i = 0; i < compound->getNumChildShapes(); ++i)
                 Shape(body->ColliderAt(i), object, compound->getChildShape(i), pose * compound->getChildTransform(i));
         } else {
             Shape(body->ColliderAt(0), object, shape, pose);
         }
+        return true;
+    }
+
+    // A static cell holds hundreds of colliders: only those whose boxes the ray crosses.
+    bool Cell(const PhysicsBody& body, btCollisionObject* object, const btCompoundShape& compound, const btTransform& pose) {
+        struct Leaves : btDbvt::ICollide {
+            FirstHit* ray;
+            const PhysicsBody* body;
+            btCollisionObject* object;
+            const btCompoundShape* compound;
+            const btTransform* pose;
+            void Process(const btDbvtNode* leaf) override {
+                const int i = leaf->dataAsInt;
+                ray->Shape(body->ColliderAt(i), object, compound->getChildShape(i), *pose * compound->getChildTransform(i));
+            }
+        } leaves;
+        leaves.ray = this;
+        leaves.body = &body;
+        leaves.object = object;
+        leaves.compound = &compound;
+        leaves.pose = &pose;
+        const btTransform toLocal = pose.inverse();
+        btDbvt::rayTest(compound.getDynamicAabbTree()->m_root, toLocal * from, toLocal * to, leaves);
         return true;
     }
 
@@ -214,7 +261,7 @@ struct Overlaps : btCollisionWorld::ContactResultCallback {
         const btCollisionObject* other = aIsProbe ? b->getCollisionObject() : a->getCollisionObject();
         auto* body = static_cast<const PhysicsBody*>(other->getUserPointer());
         if (!body) return 0;
-        Collider* c = body->ColliderAt(body->rigid ? (aIsProbe ? indexB : indexA) : 0);
+        Collider* c = body->ColliderAt(aIsProbe ? indexB : indexA);
         if (c && InMask(*c, mask) && std::find(found->begin(), found->end(), c) == found->end()) found->push_back(c);
         return 0;
     }
@@ -229,6 +276,11 @@ struct Overlaps : btCollisionWorld::ContactResultCallback {
 Physics::Backend::Backend() {
     world.setGravity(ToBt(gravity));
     world.setForceUpdateAllAabbs(false);
+    // Bodies meet a static cell child by child, through its box tree, as they would meet each
+    // collider of it alone; Bullet's compound-against-compound pairing drops a child pair's contact
+    // points as soon as the two boxes part by a hair, and a rolling ball would keep touching anew.
+    dispatcher.registerCollisionCreateFunc(COMPOUND_SHAPE_PROXYTYPE, COMPOUND_SHAPE_PROXYTYPE,
+                                           configuration.getCollisionAlgorithmCreateFunc(COMPOUND_SHAPE_PROXYTYPE, BOX_SHAPE_PROXYTYPE));
     // A moving body's box is stretched a half-size ahead of it, so it is re-filed in the broadphase
     // (a walk of the whole static tree) a few times a second instead of at every step.
     broadphase.m_prediction = 1;
@@ -309,16 +361,36 @@ void Physics::Backend::Home(Collider& collider) {
                    "' is left out of its RigidBody: triangle meshes are static; use boxes, spheres or capsules");
         return;
     }
-    if (!owner) {
-        auto record = std::make_unique<PhysicsBody>();
-        owner = record.get();
-        owner->carrier = &collider.object();
-        bodies.push_back(std::move(record));
-    }
+    if (!owner) owner = StaticHome(collider);
     collider.body_ = owner;
     owner->colliders.push_back(&collider);
     owner->dirty = true;
     anyDirty = true;
+}
+
+PhysicsBody* Physics::Backend::StaticHome(const Collider& collider) {
+    const ShapeSpec shape = collider.Shape();
+    const bool alone = shape.kind == ShapeKind::Mesh || !(Span(shape) <= kStaticCell);
+    const btVector3 at = ObjectPose(collider.object()) * ToBt(collider.center);
+    const StaticCell where{static_cast<int>(std::floor(at.x() / kStaticCell)),
+                           static_cast<int>(std::floor(at.z() / kStaticCell)), collider.friction, collider.bounciness};
+    if (!alone)
+        if (auto it = cells.find(where); it != cells.end()) return it->second;
+    auto record = std::make_unique<PhysicsBody>();
+    PhysicsBody* body = record.get();
+    bodies.push_back(std::move(record));
+    if (alone) {
+        body->carrier = &collider.object();
+    } else {
+        body->cell = true;
+        body->where = where;
+        cells[where] = body;
+    }
+    return body;
+}
+
+void Physics::Backend::Forget(const void* party) {
+    std::erase_if(touching, [party](const Pair& p) { return p.first == party || p.second == party; });
 }
 
 void Physics::Backend::Detach(Collider& collider) {
@@ -328,7 +400,9 @@ void Physics::Backend::Detach(Collider& collider) {
     if (!body) return;
     EraseValue(body->colliders, &collider);
     if (!body->rigid) {
-        Destroy(body);
+        Forget(&collider);
+        if (body->colliders.empty()) Destroy(body);
+        else body->dirty = anyDirty = true;
         return;
     }
     body->dirty = true;
@@ -339,7 +413,9 @@ void Physics::Backend::Destroy(PhysicsBody* body) {
     if (body->built) world.removeCollisionObject(body->object.get());
     for (Collider* c : body->colliders) c->body_ = nullptr;
     if (body->rigid) body->rigid->body_ = nullptr;
-    std::erase_if(touching, [body](const Pair& p) { return p.first == body || p.second == body; });
+    if (body->cell) cells.erase(body->where);
+    Forget(body);
+    for (Collider* c : body->colliders) Forget(c);
     std::erase_if(bodies, [body](const std::unique_ptr<PhysicsBody>& b) { return b.get() == body; });
     wheelsChanged = true;
     movingStale = true;
@@ -356,6 +432,7 @@ const std::vector<PhysicsBody*>& Physics::Backend::Moving() {
 }
 
 void Physics::Backend::Rebuild(PhysicsBody& body) {
+    if (body.cell) return RebuildCell(body);
     body.dirty = false;
     movingStale = true;
     btVector3 velocity(0, 0, 0), angular(0, 0, 0);
@@ -489,6 +566,34 @@ void Physics::Backend::Rebuild(PhysicsBody& body) {
     wheelsChanged = true;
 }
 
+// The cell's colliders placed in the world frame: a static collider never moves once built.
+void Physics::Backend::RebuildCell(PhysicsBody& body) {
+    body.dirty = false;
+    if (body.built) world.removeCollisionObject(body.object.get());
+    body.built = false;
+    body.object.reset();
+    body.childShapes.clear();
+    auto compound = std::make_unique<btCompoundShape>(true, static_cast<int>(body.colliders.size()));
+    for (std::size_t i = 0; i < body.colliders.size(); ++i) {
+        Collider* c = body.colliders[i];
+        auto child = MakeConvex(c->Shape());
+        compound->addChildShape(ObjectPose(c->object()) * Offset(ToBt(c->center)), child.get());
+        c->childIndex_ = static_cast<int>(i);
+        body.childShapes.push_back(std::move(child));
+    }
+    body.shape = std::move(compound);
+    auto object = std::make_unique<btCollisionObject>();
+    object->setCollisionShape(body.shape.get());
+    object->setFriction(body.where.friction);
+    object->setRestitution(body.where.bounciness);
+    object->setUserPointer(&body);
+    object->setActivationState(ISLAND_SLEEPING);
+    body.object = std::move(object);
+    world.addCollisionObject(body.object.get(), btBroadphaseProxy::StaticFilter,
+                             btBroadphaseProxy::AllFilter ^ btBroadphaseProxy::StaticFilter);
+    body.built = true;
+}
+
 void Physics::Backend::CountWheels() {
     wheelsChanged = false;
     std::vector<std::pair<const RigidBody*, int>> counts;
@@ -613,7 +718,12 @@ void Physics::Backend::CollectContacts() {
         auto* a = static_cast<PhysicsBody*>(m->getBody0()->getUserPointer());
         auto* b = static_cast<PhysicsBody*>(m->getBody1()->getUserPointer());
         if (!a || !b || a == b) continue;
-        Pair key = a < b ? Pair{a, b} : Pair{b, a};
+        Collider* ca = a->ColliderAt(m->getContactPoint(0).m_index0);
+        Collider* cb = b->ColliderAt(m->getContactPoint(0).m_index1);
+        if (!ca || !cb) continue;
+        const void* pa = Party(*a, *ca);
+        const void* pb = Party(*b, *cb);
+        Pair key = pa < pb ? Pair{pa, pb} : Pair{pb, pa};
         if (std::find(scratch.begin(), scratch.end(), key) != scratch.end()) continue;
         const bool was = std::binary_search(touching.begin(), touching.end(), key);
         int deepest = -1;
@@ -627,15 +737,15 @@ void Physics::Backend::CollectContacts() {
         if (was) continue;
 
         const btManifoldPoint& pt = m->getContactPoint(deepest);
-        Collider* ca = a->ColliderAt(pt.m_index0);
-        Collider* cb = b->ColliderAt(pt.m_index1);
+        ca = a->ColliderAt(pt.m_index0);
+        cb = b->ColliderAt(pt.m_index1);
         if (!ca || !cb) continue;
         const btVector3 p = pt.getPositionWorldOnB();
         const btVector3 va = a->StepPointVelocity(p), vb = b->StepPointVelocity(p);
         Contact toA{cb, &cb->object(), FromBt(va - vb), FromBt(p), FromBt(pt.m_normalWorldOnB)};
         Contact toB{ca, &ca->object(), FromBt(vb - va), FromBt(p), FromBt(-pt.m_normalWorldOnB)};
-        reports.push_back({Ref<SceneObject>(a->carrier), toA, Ref<Component>(cb), Ref<SceneObject>(&cb->object())});
-        reports.push_back({Ref<SceneObject>(b->carrier), toB, Ref<Component>(ca), Ref<SceneObject>(&ca->object())});
+        reports.push_back({Ref<SceneObject>(Hearer(*a, *ca)), toA, Ref<Component>(cb), Ref<SceneObject>(&cb->object())});
+        reports.push_back({Ref<SceneObject>(Hearer(*b, *cb)), toB, Ref<Component>(ca), Ref<SceneObject>(&ca->object())});
     }
     std::sort(scratch.begin(), scratch.end());
     touching.swap(scratch);

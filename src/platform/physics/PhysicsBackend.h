@@ -3,6 +3,8 @@
 
 #include <btBulletDynamicsCommon.h>
 
+#include <compare>
+#include <map>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -19,11 +21,23 @@ inline btQuaternion ToBt(Quaternion q) { return {q.x, q.y, q.z, q.w}; }
 inline Vector3 FromBt(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
 inline Quaternion FromBt(const btQuaternion& q) { return {q.x(), q.y(), q.z(), q.w()}; }
 
-// One Bullet object: a RigidBody's compound of colliders, or one static collider.
+// Where a static collider is filed: the static colliders of one square of the ground that share
+// a surface make one Bullet object, so that Bullet's per-object loops walk a few dozen cells
+// instead of a city's every kerb and lamp post.
+struct StaticCell {
+    int x = 0, z = 0;
+    float friction = 0, bounciness = 0;
+    auto operator<=>(const StaticCell&) const = default;
+};
+
+// One Bullet object: a RigidBody's compound of colliders, one static collider, or the compound
+// of a static cell's colliders.
 struct PhysicsBody {
     RigidBody* rigid = nullptr;  // null when static
-    SceneObject* carrier = nullptr;  // hears the contacts: the body's object, or the static collider's
+    SceneObject* carrier = nullptr;  // the body's object, or the lone static collider's; null for a cell
     std::vector<Collider*> colliders;  // index = compound child index
+    bool cell = false;
+    StaticCell where;  // when `cell`
 
     std::unique_ptr<btCollisionShape> shape;
     std::vector<std::unique_ptr<btCollisionShape>> childShapes;
@@ -64,10 +78,12 @@ public:
     // Builds what joined or changed since the last call.
     void Flush();
     void Rebuild(PhysicsBody& body);
+    void RebuildCell(PhysicsBody& body);
     void Destroy(PhysicsBody* body);
     PhysicsBody* Nearest(const Collider& collider) const;  // the enabled body a collider belongs to
     PhysicsBody* Adopt(RigidBody& rigid);
     void Home(Collider& collider);
+    PhysicsBody* StaticHome(const Collider& collider);
     void Detach(Collider& collider);
     void CountWheels();
 
@@ -88,6 +104,7 @@ public:
     btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &configuration};
 
     std::vector<std::unique_ptr<PhysicsBody>> bodies;
+    std::map<StaticCell, PhysicsBody*> cells;
     // The bodies with a Bullet rigid body, in the order of `bodies`: the per-step loops skip the
     // city's thousands of static records.
     const std::vector<PhysicsBody*>& Moving();
@@ -100,8 +117,10 @@ public:
     bool anyDirty = false;
     Vector3 gravity{0, -9.81f, 0};  // as last given to the bodies
 
-    using Pair = std::pair<PhysicsBody*, PhysicsBody*>;
+    // A side of a contact: a body, or a static collider (a cell's colliders are each their own).
+    using Pair = std::pair<const void*, const void*>;
     std::vector<Pair> touching;  // pairs in contact after the last step, sorted
+    void Forget(const void* party);
     std::vector<Pair> scratch;
     struct Report {
         Ref<SceneObject> target;

@@ -78,6 +78,33 @@ TEST_F(PhysicsStepping, ContactBeginReachesBothObjectsOnceWithTheImpactSpeed) {
     EXPECT_NEAR(g.relativeVelocity.y, 9.8f, 0.5f);
 }
 
+// Kerbs side by side: each hears the ball that meets it, and the ball hears each, also while it
+// still touches the one it rolls off.
+TEST_F(PhysicsStepping, NeighbouringStaticCollidersEachHearTheirOwnContacts) {
+    SceneObject& a = StaticBox("KerbA", {0, -0.5f, 0}, {2, 1, 2});
+    SceneObject& b = StaticBox("KerbB", {2, -0.5f, 0}, {2, 1, 2}, "Road");
+    auto& aHeard = a.AddComponent<ContactRecorder>();
+    auto& bHeard = b.AddComponent<ContactRecorder>();
+    RigidBody& ball = DynamicSphere("Ball", {0, 0.6f, 0});
+    auto& ballHeard = ball.object().AddComponent<ContactRecorder>();
+    Run(1);
+    ASSERT_EQ(ballHeard.contacts.size(), 1u);
+    EXPECT_EQ(ballHeard.contacts[0].otherCollider, a.GetComponent<BoxCollider>());
+    EXPECT_EQ(aHeard.contacts.size(), 1u);
+    EXPECT_TRUE(bHeard.contacts.empty());
+
+    ball.SetVelocity({2, 0, 0});
+    Run(1);
+    ASSERT_GE(ballHeard.contacts.size(), 2u);  // the seam may bounce it once
+    for (std::size_t i = 1; i < ballHeard.contacts.size(); ++i) {
+        EXPECT_EQ(ballHeard.contacts[i].otherObject, &b);
+        EXPECT_EQ(ballHeard.contacts[i].otherObject->tag(), "Road");
+    }
+    ASSERT_EQ(bHeard.contacts.size(), ballHeard.contacts.size() - 1);
+    EXPECT_EQ(bHeard.contacts[0].otherObject, &ball.object());
+    EXPECT_EQ(aHeard.contacts.size(), 1u) << "touched all along";
+}
+
 TEST_F(PhysicsStepping, AWallStopsABodyAtHighSpeed) {
     Ground();
     StaticBox("Wall", {0, 1, 30}, {20, 2, 0.5f}, "Wall");
@@ -261,6 +288,22 @@ TEST_F(PhysicsQueries, DisabledCollidersLeaveTheQueries) {
     EXPECT_FALSE(physics.Raycast({}, {0, 0, 1}, 100, hit));
     box.SetActive(true);
     EXPECT_TRUE(physics.Raycast({}, {0, 0, 1}, 100, hit));
+}
+
+TEST_F(PhysicsQueries, AColliderLeavesItsNeighboursInPlace) {
+    SceneObject& left = StaticBox("Left", {-3, 0, 5}, {2, 2, 2});
+    SceneObject& right = StaticBox("Right", {3, 0, 5}, {2, 2, 2});
+    RaycastHit hit;
+    ASSERT_TRUE(physics.Raycast({-3, 0, 0}, {0, 0, 1}, 100, hit));
+    EXPECT_EQ(hit.object, &left);
+    left.SetActive(false);
+    EXPECT_FALSE(physics.Raycast({-3, 0, 0}, {0, 0, 1}, 100, hit));
+    ASSERT_TRUE(physics.Raycast({3, 0, 0}, {0, 0, 1}, 100, hit));
+    EXPECT_EQ(hit.object, &right);
+    EXPECT_NEAR(hit.distance, 4, 1e-4f);
+    left.SetActive(true);
+    ASSERT_TRUE(physics.Raycast({-3, 0, 0}, {0, 0, 1}, 100, hit));
+    EXPECT_EQ(hit.object, &left);
 }
 
 TEST_F(PhysicsQueries, OverlapSphereFindsEachTouchingColliderOnce) {
