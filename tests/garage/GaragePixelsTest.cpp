@@ -1,6 +1,6 @@
-// The garage's paint as the player sees it under the garage lamps, drawn by the real renderer
-// offscreen: each of the eight colours on the body reads as itself, neither washed out toward
-// white where the lamps fall nor sunk in the dark.
+// The garage as the player sees it, drawn by the real renderer offscreen: under the lamps each
+// of the eight colours on the body reads as itself, neither washed out toward white where the
+// lamps fall nor sunk in the dark; the mirror on the back wall shows the car.
 
 #include <gtest/gtest.h>
 
@@ -12,6 +12,7 @@
 
 #include "garage/ColorManager.h"
 #include "garage/GarageSceneRig.h"
+#include "platform/render/Camera.h"
 #include "platform/render/OffscreenDrawing.h"
 #include "platform/render/PixelImage.h"
 #include "platform/render/Renderer.h"
@@ -47,7 +48,7 @@ float Share(std::vector<float> values, float share) {
     return values[static_cast<std::size_t>(share * static_cast<float>(values.size() - 1))];
 }
 
-class GaragePaintPixels : public GarageScene {
+class GaragePixels : public GarageScene {
 protected:
     static constexpr int kWidth = 480;
     static constexpr int kHeight = 270;
@@ -110,7 +111,7 @@ protected:
 };
 
 // Every car, from the body's viewpoint and from the overview.
-TEST_F(GaragePaintPixels, EachOfTheEightColoursReadsAsItselfOnTheBody) {
+TEST_F(GaragePixels, EachOfTheEightColoursReadsAsItselfOnTheBody) {
     Unlock();
     const std::vector<Color>& palette = Get<ColorManager>("Garage").colors;
     ASSERT_EQ(palette.size(), 8u);
@@ -128,6 +129,32 @@ TEST_F(GaragePaintPixels, EachOfTheEightColoursReadsAsItselfOnTheBody) {
         }
         ASSERT_TRUE(Press("NextCar"));
     }
+}
+
+// Where the overview camera sees the mirror, the car's picture changes with its paint.
+TEST_F(GaragePixels, TheMirrorShowsTheCarFromTheOverview) {
+    Unlock();
+    ASSERT_TRUE(Press("PaintBar/Body"));
+    ASSERT_TRUE(Press("Overview"));
+    RunFor(4);
+    const Camera& camera = Get<Camera>("Camera");
+    const Node& mirror = Object("Mirror").node();
+    const Matrix4x4 toClip = camera.projectionMatrix() * camera.worldToCameraMatrix();
+    float left = 1, right = 0, top = 1, bottom = 0;  // shares of the picture, from the top left
+    for (Vector3 corner : {Vector3{-0.4f, 0, -0.4f}, Vector3{0.4f, 0, -0.4f}, Vector3{-0.4f, 0, 0.4f}, Vector3{0.4f, 0, 0.4f}}) {
+        const Vector3 p = mirror.TransformPoint(corner);
+        const Vector4 c = toClip * Vector4{p.x, p.y, p.z, 1};
+        ASSERT_GT(c.w, 0) << "the mirror is in front of the camera";
+        const float x = (c.x / c.w + 1) * 0.5f, y = (1 - c.y / c.w) * 0.5f;
+        left = std::min(left, x), right = std::max(right, x), top = std::min(top, y), bottom = std::max(bottom, y);
+    }
+    ASSERT_GT(right - left, 0.1f) << "the mirror is in view";
+    int inMirror = 0;
+    for (auto [x, y] : BodyPixels()) {
+        const float u = (static_cast<float>(x) + 0.5f) / kWidth, v = (static_cast<float>(y) + 0.5f) / kHeight;
+        if (u > left && u < right && v > top && v < bottom) ++inMirror;
+    }
+    EXPECT_GT(inMirror, kWidth * kHeight / 2000) << "pixels of the car seen in the mirror";
 }
 
 }  // namespace
