@@ -46,7 +46,8 @@ void Collide(SceneObject& o, Vector3 centre, Vector3 size) {
 }
 }  // namespace
 
-void CityBuilder::Awake() {
+// The layout, the meshes and the objects are most of a city's load: made where the scene is read.
+void CityBuilder::Preload() {
     CitySettings settings = *this;
     settings.colours = std::max<int>(1, static_cast<int>(buildingMaterials.size()));
     layout_ = std::make_unique<CityLayout>(settings);
@@ -55,8 +56,10 @@ void CityBuilder::Awake() {
     for (std::size_t i = 0; i < layout_->blocks().size(); ++i) BuildBlock(city, layout_->blocks()[i], static_cast<int>(i));
     BuildBoundary(city);
     BuildBarriers(city);
-    PlaceShopWindows(city);
 }
+
+// Copying a template needs the world.
+void CityBuilder::Awake() { PlaceShopWindows(object()); }
 
 void CityBuilder::BuildGround(SceneObject& city) {
     const CityRect bounds = layout_->Bounds();

@@ -35,6 +35,7 @@ public:
     std::shared_ptr<Material> litWindow, darkWindow, road, roadPaint, pavement, lampPost, lampLight, trunk, foliage, verge,
         wall;
 
+    void Preload() override;
     void Awake() override;
 
     // The layout built; empty before the scene loads.

@@ -11,6 +11,12 @@ int Component::NextInstanceId() {
     return ++next;
 }
 
+void Component::PreloadOnce() {
+    if (preloaded_) return;
+    preloaded_ = true;
+    Preload();
+}
+
 Node& Component::node() const { return object_->node(); }
 
 World& Component::world() const {

@@ -1,7 +1,7 @@
 #pragma once
 // The base of every behaviour attached to a scene object.
 //
-// Engine calls, in lifecycle order: Awake (at creation), OnEnable, Start (before the first
+// Engine calls, in lifecycle order: Preload (where the scene is read), Awake (at creation), OnEnable, Start (before the first
 // frame), then each frame Update and LateUpdate; OnContactBegin, OnWillDraw and
 // OnApplicationPause when they happen; OnDisable and OnRemove at the end. They are public
 // so that the world can see, at compile time, which per-frame calls a class overrides.
@@ -32,6 +32,11 @@ class Component {
 public:
     virtual ~Component() = default;
 
+    // Once, before Awake: for a scene read on the loader thread, there, once the whole scene is
+    // read and its references are set; otherwise on the main thread just before Awake. For heavy
+    // work that needs only the component's own fields and its object's tree (a layout, meshes,
+    // child objects): it touches no world, service or other shared state.
+    virtual void Preload() {}
     virtual void Awake() {}
     virtual void OnEnable() {}
     virtual void Start() {}
@@ -73,11 +78,13 @@ private:
     friend class SceneObject;
     friend class World;
     static int NextInstanceId();
+    void PreloadOnce();
 
     SceneObject* object_ = nullptr;
     int instanceId_ = NextInstanceId();
     bool enabled_ = true;
     bool started_ = false;
+    bool preloaded_ = false;
     bool awake_ = false;
     bool enableCalled_ = false;  // OnEnable ran and OnDisable has not yet
     bool runnable_ = false;      // started, enabled and on an active object: gets per-frame calls

@@ -41,6 +41,12 @@ void SceneObject::Attach(std::unique_ptr<Component> component, ComponentCalls ca
     if (world_) world_->RegisterComponent(ref);
 }
 
+void SceneObject::PreloadTree() {
+    assert(!world_ && "a tree in the world has had its Preload calls");
+    for (std::size_t i = 0; i < components_.size(); ++i) components_[i]->PreloadOnce();
+    for (std::size_t i = 0; i < children_.size(); ++i) children_[i]->PreloadTree();
+}
+
 SceneObject& SceneObject::AddChild(std::unique_ptr<SceneObject> child) {
     SceneObject& ref = *child;
     child->parent_ = this;

@@ -57,6 +57,9 @@ public:
         return ref;
     }
     void Attach(std::unique_ptr<Component> component, ComponentCalls calls);
+    // Runs the Preload call of every component of the tree that has not had it, parents first
+    // (children that a Preload adds included); for the scene reader, before the tree joins a world.
+    void PreloadTree();
 
     template <class T>
     T* GetComponent() const {

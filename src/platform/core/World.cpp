@@ -155,6 +155,7 @@ void World::Index(Component& c) {
 }
 
 void World::Wake(Component& c) {
+    c.PreloadOnce();  // a component made on the main thread, or one its scene reader did not see
     c.awake_ = true;
     c.Awake();
     if (c.isActiveAndEnabled() && !c.enableCalled_) {

@@ -167,13 +167,15 @@ public:
             if (key != "name" && key != "objects") Refuse(top, "unknown key '" + key + "'");
         const json& objects = doc.contains("objects") ? doc["objects"] : json::array();
         if (!objects.is_array()) Refuse(top, "\"objects\" must be an array");
-        if (steps) steps->Expect(static_cast<int>(objects.size()) + 1);
+        if (steps) steps->Expect(static_cast<int>(objects.size()) + 2);
         Step(steps);  // the file is read
         for (const json& o : objects) {
             roots_.push_back(BuildObject(o, ""));
             Step(steps);
         }
         ResolveAll();
+        for (auto& root : roots_) root->PreloadTree();
+        Step(steps);
         return std::move(roots_);
     }
 
@@ -499,6 +501,7 @@ SceneObject& FileTemplate::Instantiate(World& world, Vector3 position, Quaternio
     // The file was checked when it was read, so building it again cannot be refused.
     SceneBuilder builder(const_cast<SceneLoader&>(loader_), file_);
     std::unique_ptr<SceneObject> root = builder.BuildTemplateRoot(Root());
+    root->PreloadTree();
     root->node().SetPositionAndRotation(position, rotation);
     return world.Adopt(std::move(root));
 }

@@ -25,7 +25,8 @@ public:
     ~SceneLoader() override;
 
     std::unique_ptr<PreparedScene> Prepare(const SceneEntry& entry, std::string& error) override;
-    // Steps: reading the file, then each top-level object with the templates it copies.
+    // Steps: reading the file, each top-level object with the templates it copies, then the
+    // components' Preload calls.
     std::unique_ptr<PreparedScene> Prepare(const SceneEntry& entry, std::string& error, SceneLoadSteps& steps) override;
     // The same from text in memory; `fileName` is what messages call it.
     std::unique_ptr<PreparedScene> PrepareText(std::string_view fileName, std::string_view text, std::string& error,

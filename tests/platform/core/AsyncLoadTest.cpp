@@ -207,6 +207,31 @@ TEST(AsyncLoadEnd, AWorldRemovedDuringALoadCallsTheReadingOff) {
     EXPECT_TRUE(source.calledOff);
 }
 
+// Lays out `rows` child objects in its Preload, as a component that makes most of a large scene
+// does, and keeps what each call saw.
+class Grower : public Component {
+public:
+    int rows = 3;
+    Ref<SceneObject> partner;
+
+    std::thread::id preloadedOn;
+    int preloads = 0;
+    bool partnerSetAtPreload = false;
+    bool preloadedBeforeAwake = false;
+
+    void Preload() override {
+        ++preloads;
+        preloadedOn = std::this_thread::get_id();
+        partnerSetAtPreload = bool(partner);
+        for (int i = 0; i < rows; ++i) {
+            auto row = std::make_unique<SceneObject>("Row" + std::to_string(i));
+            row->AddComponent<Text>().text = "row " + std::to_string(i);
+            object().AddChild(std::move(row));
+        }
+    }
+    void Awake() override { preloadedBeforeAwake = preloads == 1; }
+};
+
 // The real loader from files: templates are read on the loader thread while the main thread copies
 // the same templates, and a bad file is refused with the loader's message.
 struct FileLoad : ::testing::Test {
@@ -218,6 +243,7 @@ struct FileLoad : ::testing::Test {
 
     FileLoad() {
         RegisterUiComponents(registry);
+        registry.Register<Grower>("Grower").Field("rows", &Grower::rows).Field("partner", &Grower::partner);
         std::filesystem::create_directories(dir / "templates");
         for (int t = 0; t < 4; ++t)
             Write("templates/sign" + std::to_string(t) + ".json",
@@ -229,10 +255,15 @@ struct FileLoad : ::testing::Test {
                        R"(", "template": "templates/sign)" + std::to_string(i % 4) + R"(.json" })";
         Write("big.json", R"({ "name": "big", "objects": [ )" + objects + " ] }");
         Write("small.json", R"({ "name": "small", "objects": [ { "name": "Here" } ] })");
+        Write("grow.json", R"({ "name": "grow", "objects": [ { "name": "Grower", "components": [
+                  { "type": "Grower", "rows": 50, "partner": { "ref": "Partner" } } ] }, { "name": "Partner" } ] })");
+        Write("templates/grower.json", R"({ "name": "grower", "object": { "name": "Grower", "components": [
+                  { "type": "Grower", "rows": 4, "partner": { "ref": "." } } ] } })");
         Write("bad.json", R"({ "name": "bad", "objects": [ { "name": "X", "template": "templates/none.json" } ] })");
         loader = std::make_unique<SceneLoader>(registry, assets, dir);
         world.SetSceneSource(*loader);
-        world.SetSceneList({{0, "small", "small.json"}, {1, "big", "big.json"}, {2, "bad", "bad.json"}});
+        world.SetSceneList({{0, "small", "small.json"}, {1, "big", "big.json"}, {2, "bad", "bad.json"},
+                            {3, "grow", "grow.json"}});
         EXPECT_TRUE(world.LoadSceneNow("small"));
     }
     ~FileLoad() override { std::filesystem::remove_all(dir); }
@@ -260,7 +291,69 @@ struct FileLoad : ::testing::Test {
         ASSERT_EQ(world.roots().size(), 40u);
         EXPECT_EQ(world.Find("Sign7/Label")->GetComponent<Text>()->text, "sign 3");
     }
+    // Copies the grower template on the main thread: it is preloaded there, just before it wakes.
+    void CopyGrower() {
+        std::string error;
+        auto grower = loader->LoadTemplate("templates/grower.json", error);
+        ASSERT_TRUE(grower) << error;
+        SceneObject& copy = world.Instantiate(*grower, {}, Quaternion());
+        ExpectGrown(copy, 4, std::this_thread::get_id());
+        world.Destroy(copy);
+    }
+    static void ExpectGrown(const SceneObject& o, int rows, std::thread::id on) {
+        const Grower* g = o.GetComponent<Grower>();
+        ASSERT_TRUE(g);
+        EXPECT_EQ(g->preloads, 1);
+        EXPECT_EQ(g->preloadedOn, on);
+        EXPECT_TRUE(g->partnerSetAtPreload);
+        EXPECT_TRUE(g->preloadedBeforeAwake);
+        ASSERT_EQ(o.children().size(), std::size_t(rows));
+        for (int i = 0; i < rows; ++i) {
+            const SceneObject& row = *o.Child(i);
+            EXPECT_EQ(row.world(), o.world());
+            ASSERT_TRUE(row.GetComponent<Text>());
+            EXPECT_TRUE(row.GetComponent<Text>()->isActiveAndEnabled());
+            EXPECT_EQ(row.GetComponent<Text>()->text, "row " + std::to_string(i));
+        }
+    }
+    // The grow scene read on the loader thread, its grower preloaded there; meanwhile the main
+    // thread copies the grower template.
+    void Grow(int pace) {
+        world.SetLoadPace(pace);
+        auto op = world.LoadSceneAsync("grow");
+        ASSERT_TRUE(op);
+        for (int frame = 0; frame < 2000 && !op->isDone(); ++frame) {
+            CopyGrower();
+            world.Frame(kStep);
+        }
+        ASSERT_TRUE(op->isDone());
+        EXPECT_FALSE(op->failed());
+        const SceneObject* grower = world.Find("Grower");
+        ASSERT_TRUE(grower);
+        EXPECT_NE(grower->GetComponent<Grower>()->preloadedOn, std::this_thread::get_id());
+        ExpectGrown(*grower, 50, grower->GetComponent<Grower>()->preloadedOn);
+        EXPECT_EQ(world.FindObjectsOfType<Text>().size(), 50u);  // indexed with the rest of the scene
+        EXPECT_EQ(world.Find("Grower/Row49")->GetComponent<Text>()->text, "row 49");
+    }
 };
+
+TEST_F(FileLoad, PreloadRunsOnTheLoaderThreadAndWhatItMakesJoinsTheWorldWithTheSceneSettled) { Grow(8); }
+TEST_F(FileLoad, PreloadRunsOnTheLoaderThreadAndWhatItMakesJoinsTheWorldWithTheSceneFree) { Grow(0); }
+
+// Read on the main thread, or added there in code: preloaded once, just before it wakes.
+TEST_F(FileLoad, PreloadRunsOnTheMainThreadForAPlainLoadAndAComponentAddedInCode) {
+    ASSERT_TRUE(world.LoadSceneNow("grow"));
+    ExpectGrown(*world.Find("Grower"), 50, std::this_thread::get_id());
+    SceneObject& made = world.CreateObject("Made");
+    Grower& g = made.AddComponent<Grower>();
+    EXPECT_EQ(g.preloads, 1);
+    EXPECT_TRUE(g.preloadedBeforeAwake);
+    EXPECT_FALSE(g.partnerSetAtPreload);
+    EXPECT_EQ(made.children().size(), 3u);
+    EXPECT_TRUE(world.Find("Made/Row2")->GetComponent<Text>()->isActiveAndEnabled());
+    world.Frame(kStep);
+    EXPECT_EQ(g.preloads, 1);
+}
 
 TEST_F(FileLoad, TemplatesReadOnTheLoaderThreadWhileTheMainThreadCopiesThemSettled) { Load(8); }
 TEST_F(FileLoad, TemplatesReadOnTheLoaderThreadWhileTheMainThreadCopiesThemFree) { Load(0); }

@@ -11,7 +11,8 @@ namespace {
 
 class TestpadLoad : public TestpadFixture {};
 
-// 15 top-level objects and the file: 16 steps, 8 a frame, then the hand-over and the switch.
+// The file, 15 top-level objects and the Preload calls: 17 steps, 8 a frame, then the hand-over
+// and the switch.
 TEST_F(TestpadLoad, AnAsyncReloadReadsInStepsAndSwitchesToAWorkingScene) {
     ASSERT_TRUE(Load());
     SceneObject* oldCar = car;
@@ -22,7 +23,7 @@ TEST_F(TestpadLoad, AnAsyncReloadReadsInStepsAndSwitchesToAWorkingScene) {
         world.Frame(kFrame);
         seen.push_back(op->progress());
     }
-    EXPECT_THAT(seen, ::testing::Pointwise(::testing::FloatEq(), std::vector<float>{0, 0.9f * 8 / 17, 0.9f, 1}));
+    EXPECT_THAT(seen, ::testing::Pointwise(::testing::FloatEq(), std::vector<float>{0, 0.9f * 8 / 18, 0.9f * 16 / 18, 0.9f, 1}));
     Ref<SceneObject> newCar(world.Find("Car"));
     ASSERT_TRUE(newCar);
     EXPECT_NE(newCar.get(), oldCar);
