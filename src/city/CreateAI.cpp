@@ -4,6 +4,7 @@
 #include "platform/core/Random.h"
 #include "platform/core/SceneObject.h"
 #include "platform/core/World.h"
+#include "platform/log/Log.h"
 #include "platform/nav/Navigation.h"
 #include "platform/nav/NavWalkable.h"
 #include "platform/physics/Collider.h"
@@ -38,10 +39,17 @@ void CreateAI::Update() {
 }
 
 bool CreateAI::FindSpot(Vector3& spot) {
+    Navigation* navigation = world().TryService<Navigation>();
+    Physics* physics = world().TryService<Physics>();
+    if (!navigation || !physics) {
+        if (!warned_) Log::Error("CreateAI '" + object().Path() + "' places no one: the world has no navigation or no physics");
+        warned_ = true;
+        return false;
+    }
     const Vector3 candidate = node().position() + world().Service<Random>().insideUnitSphere() * kSpawnRadius;
     NavMeshHit hit;
-    if (!world().Service<Navigation>().SamplePosition(candidate, hit, kSpawnRadius, kNavAllAreas)) return false;
-    for (Collider* c : world().Service<Physics>().OverlapSphere(hit.position, kClearRadius, kAllLayers))
+    if (!navigation->SamplePosition(candidate, hit, kSpawnRadius, kNavAllAreas)) return false;
+    for (Collider* c : physics->OverlapSphere(hit.position, kClearRadius, kAllLayers))
         if (c->object().CompareTag("Human") || c->object().CompareTag("Vehicle")) return false;
     spot = hit.position;
     return true;

@@ -31,6 +31,8 @@ public:
 private:
     // A free spot of the mesh near the spawner; false when the draw found none.
     bool FindSpot(Vector3& spot);
+
+    bool warned_ = false;  // of a world it cannot place agents in
 };
 
 }  // namespace skid

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "city/CityAgentsFixture.h"
+#include "platform/log/Log.h"
 
 namespace skid {
 namespace {
@@ -284,6 +285,28 @@ TEST_F(PopulationSpawner, RReloadsTheSceneOnlyWithTheDebugKeys) {
         EXPECT_EQ(AIContoller::manager->instanceId() != before, keys);
         EXPECT_EQ(AIContoller::manager->currentCars, keys ? 0 : 5);
     }
+}
+
+// A spawner dropped into a world that has no navigation (a test bench, a menu scene) says so
+// once and places no one, instead of failing on the missing service.
+TEST(PopulationSpawnerAlone, WithoutNavigationItSaysSoOnceAndPlacesNoOne) {
+    Physics physics;
+    Random random;
+    World world;
+    physics.Attach(world);
+    world.Provide(random);
+    AIContoller& m = world.CreateObject("AI").AddComponent<AIContoller>();
+    m.carTemplates = {std::make_shared<CodeTemplate>("TrafficCar", [] { return MakeTrafficCar(); })};
+    m.humansTemplates = {std::make_shared<CodeTemplate>("Pedestrian", MakePedestrian)};
+    world.CreateObject("Spawner").AddComponent<CreateAI>();
+    LogCapture said;
+    Log::SetEcho(false);
+    for (int i = 0; i < 5 * 60; ++i) world.Frame(1.0 / 60);  // a few attempts of each kind
+    Log::SetEcho(true);
+    EXPECT_EQ(m.carsMade + m.humansMade, 0);
+    EXPECT_EQ(m.currentCars + m.currentHumans, 0);
+    EXPECT_EQ(said.CountOf("CreateAI 'Spawner' places no one: the world has no navigation or no physics"), 1u);
+    EXPECT_EQ(said.Lines().size(), 1u);
 }
 
 }  // namespace
