@@ -12,8 +12,9 @@ void WheelRotate::Start() {
 }
 
 void WheelRotate::Update() {
+    static const Quaternion step = Quaternion::Euler({kDegreesPerFrame, 0, 0});  // a city's worth of wheels, every frame
     for (const Ref<SceneObject>* wheel : {&wheelFR, &wheelFL, &wheelRL, &wheelRR})
-        if (*wheel) (*wheel)->node().Rotate({kDegreesPerFrame, 0, 0});
+        if (*wheel) (*wheel)->node().SetLocalRotation((*wheel)->node().localRotation() * step);
 }
 
 }  // namespace skid

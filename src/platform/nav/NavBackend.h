@@ -64,6 +64,7 @@ public:
     dtNavMeshQuery* query = nullptr;
     dtCrowd* crowd = nullptr;
     std::uint64_t hash = 0;  // of the geometry and settings the mesh was built from
+    float bottom = 0, top = 0;  // the heights the mesh's tiles span
     struct Filter {
         int flags;
         std::array<float, kNavAreaCount> costs;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <limits>
 
 #include "platform/core/DebugDraw.h"
 #include "platform/core/SceneObject.h"
@@ -107,6 +108,14 @@ void Navigation::Backend::Use(dtNavMesh* newMesh, std::uint64_t newHash, int max
     crowd->setObstacleAvoidanceParams(0, &avoid);
     filters.assign(1, {kNavAllAreas, {}});
     crowd->getEditableFilter(0)->setIncludeFlags(IncludeFlags(kNavAllAreas));
+    bottom = std::numeric_limits<float>::infinity();
+    top = -bottom;
+    const dtNavMesh& tiles = *mesh;
+    for (int t = 0; t < tiles.getMaxTiles(); ++t)
+        if (const dtMeshTile* tile = tiles.getTile(t); tile && tile->header) {
+            bottom = std::min(bottom, tile->header->bmin[1]);
+            top = std::max(top, tile->header->bmax[1]);
+        }
 }
 
 void Navigation::Backend::Free() {
@@ -347,22 +356,24 @@ bool Navigation::SamplePosition(Vector3 source, NavMeshHit& hit, float maxDistan
     dtPolyRef ref = 0;
     float nearest[3];
     float distance = 0;
-    const dtMeshTile* tile = nullptr;
-    const dtPoly* poly = nullptr;
-    // Detour weighs every polygon in the box, and a spawner's box is most of the city: the box
-    // starts small and grows until what it found is nearer than its side. Detour favours a
-    // polygon right below by up to the climb, so the found point must be that much nearer still.
+    // Detour weighs every polygon in the box, and a spawner's box is most of the city. So the box
+    // keeps the whole reach up and down but starts a few metres wide and widens. A polygon left
+    // outside lies farther across than the box's half-width, and no nearer up or down than the
+    // mesh's height band: a point found nearer than both together is what the whole box gives.
+    const float above = std::max({source.y - b.top, b.bottom - source.y, 0.0f});
     for (float reach = std::min(kFirstSampleReach, maxDistance);; reach = std::min(reach * kSampleGrowth, maxDistance)) {
-        const float extents[3] = {reach, reach, reach};
+        const float extents[3] = {reach, maxDistance, reach};
         if (dtStatusFailed(b.query->findNearestPoly(ToDt(source), extents, &filter, &ref, nearest))) return false;
         if (ref) {
-            b.mesh->getTileAndPolyByRefUnsafe(ref, &tile, &poly);
             distance = Distance(source, FromDt(nearest));
-            if (distance + tile->header->walkableClimb <= reach) break;
+            if (distance * distance <= reach * reach + above * above) break;
         }
         if (reach >= maxDistance) break;
     }
     if (!ref || distance > maxDistance) return false;
+    const dtMeshTile* tile = nullptr;
+    const dtPoly* poly = nullptr;
+    b.mesh->getTileAndPolyByRefUnsafe(ref, &tile, &poly);
     hit.position = FromDt(nearest);
     hit.distance = distance;
     hit.area = poly->getArea() - 1;

@@ -120,6 +120,20 @@ TEST_F(NavFixture, WithoutAWalkableSurfaceThereIsNoMeshAndEverySearchFails) {
     EXPECT_EQ(hit.position, (Vector3{20, 0, 20}));
 }
 
+// A deck above the road and beside the point searched from is nearer than the road right below.
+TEST_F(NavFixture, TheNearestPointMayBeOnAHigherLevelOffToTheSide) {
+    Slab("Road", {0, 0, 0}, 40, 8, kRoad);
+    Slab("Deck", {10, 10, 0}, 8, 8, kPavement);  // x from 6 to 14
+    NavMeshHit hit;
+    ASSERT_TRUE(navigation.SamplePosition({0, 12, 0}, hit, 20, kNavAllAreas));
+    EXPECT_EQ(hit.area, kPavement);
+    EXPECT_NEAR(hit.position.y, 10, 0.3f);
+    EXPECT_NEAR(hit.position.x, 6.5f, 0.4f);
+    ASSERT_TRUE(navigation.SamplePosition({0, 12, 0}, hit, 20, kRoadOnly));
+    EXPECT_NEAR(hit.position.y, 0, 0.3f);
+    EXPECT_NEAR(hit.distance, 12, 0.3f);
+}
+
 TEST_F(NavFixture, RebuiltWhenWalkableGroundJoinsOrLeavesAndKeptWhenItComesBackTheSame) {
     Slab("Road", {0, 0, 0}, 20, 8, kRoad);
     NavMeshHit hit;
