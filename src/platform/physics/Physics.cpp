@@ -153,7 +153,8 @@ struct FirstHit : btBroadphaseRayCallback {
         if (!body || body == ignored) return true;
         const btCollisionShape* shape = object->getCollisionShape();
         const btTransform& pose = object->getWorldTransform();
-        if (auto* compound = dynamic_cast<const btCompoundShape*>(shape)) {
+        if (shape->getShapeType() == COMPOUND_SHAPE_PROXYTYPE) {
+            auto* compound = static_cast<const btCompoundShape*>(shape);
             if (body->cell && compound->getDynamicAabbTree()) return Cell(*body, object, *compound, pose);
             for (int i = 0; i < compound->getNumChildShapes(); ++i)
                 Shape(body->ColliderAt(i), object, compound->getChildShape(i), pose * compound->getChildTransform(i));
@@ -193,10 +194,11 @@ struct FirstHit : btBroadphaseRayCallback {
         btScalar f = 1;
         btVector3 n;
         bool met = false;
-        if (auto* box = dynamic_cast<const btBoxShape*>(shape))
-            met = RayBox(a, b, box->getHalfExtentsWithMargin(), f, n);
-        else if (auto* sphere = dynamic_cast<const btSphereShape*>(shape))
-            met = RaySphere(a, b, sphere->getRadius(), f, n);
+        // Every ray of every wheel comes here: the shape's type tag, not a run-time cast.
+        if (shape->getShapeType() == BOX_SHAPE_PROXYTYPE)
+            met = RayBox(a, b, static_cast<const btBoxShape*>(shape)->getHalfExtentsWithMargin(), f, n);
+        else if (shape->getShapeType() == SPHERE_SHAPE_PROXYTYPE)
+            met = RaySphere(a, b, static_cast<const btSphereShape*>(shape)->getRadius(), f, n);
         else
             return Bullet(object, shape, pose, c);
         if (met && f <= fraction) Take(f, pose.getBasis() * n, c);
