@@ -179,7 +179,8 @@ bool Game::Boot() {
     world.Provide(s.debugDraw);
     world.AddSystem(s.debugDraw);
     // The consent SDK keeps the player's choice in its own file beside the preferences.
-    s.ads = std::make_unique<AdsServices>(world, FindAssets() / "config/ads.json", prefsFile.parent_path());
+    // Absolute first: a bare file name has no parent, which would leave the choice in memory only.
+    s.ads = std::make_unique<AdsServices>(world, FindAssets() / "config/ads.json", fs::absolute(prefsFile).parent_path());
     if (!options_.inputScript.empty()) {
         InputScriptResult script = InputScript::Load(options_.inputScript);
         if (!script) {

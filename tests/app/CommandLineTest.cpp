@@ -93,21 +93,29 @@ TEST_F(CommandLine, AHeadlessScreenshotSavesThePictureOfItsFrame) {
 }
 
 // A run that takes a picture runs the UI every frame, so a script's click answers the consent
-// form the way a player's would: the choice lands in the consent SDK's file beside the prefs.
+// form the way a player's would: the choice lands in the consent SDK's file beside the prefs,
+// whether `--prefs` names the file with its folder or as a bare name in the working folder.
 TEST_F(CommandLine, AScriptedClickAnswersTheConsentFormInAScreenshotRun) {
     const fs::path script = dir / "click.json";
     std::ofstream(script) << R"({ "events": [
         { "time": 0.0, "mouse": { "x": 400, "y": 490, "hold": [] } },
         { "time": 1.0, "mouse": { "x": 400, "y": 490, "hold": [0] } },
         { "time": 1.1, "mouse": { "x": 400, "y": 490, "hold": [] } } ] })";
-    const std::string common = "--headless --scene testpad --frames 120 --prefs " + (dir / "p.sqlite3").string() +
-                               " --input " + script.string();
-    RunResult r = Skidline(common + " --screenshot " + (dir / "shot.png").string() + " --at-frame 120");
-    ASSERT_EQ(r.exitCode, 0) << r.output;
-    std::ifstream choice(dir / "consent-choice.txt");
-    std::string word;
-    choice >> word;
-    EXPECT_EQ(word, "consent");
+    struct Case {
+        std::string prefs, workingFolder;
+    };
+    for (const Case& c : {Case{(dir / "p.sqlite3").string(), ""}, Case{"p.sqlite3", "-C " + dir.string()}}) {
+        SCOPED_TRACE("--prefs " + c.prefs);
+        fs::remove(dir / "consent-choice.txt");
+        const std::string args = "--headless --scene testpad --frames 120 --prefs " + c.prefs + " --input " +
+                                 script.string() + " --screenshot " + (dir / "shot.png").string() + " --at-frame 120";
+        RunResult r = skid::testing::RunSkidline(args, c.workingFolder);
+        ASSERT_EQ(r.exitCode, 0) << r.output;
+        std::ifstream choice(dir / "consent-choice.txt");
+        std::string word;
+        choice >> word;
+        EXPECT_EQ(word, "consent");
+    }
 }
 
 TEST_F(CommandLine, HelpAndVersionExitWithZero) {

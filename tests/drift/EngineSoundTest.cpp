@@ -56,7 +56,9 @@ public:
             for (int i = 0, n = static_cast<int>(wallSeconds / kFrame); i < n; ++i) {
                 Frame(c);
                 std::this_thread::sleep_until(next_);
-                next_ += std::chrono::microseconds(static_cast<int>(kFrame * 1e6));
+                // A frame that came late is not made up by a burst of frames: the sound between
+                // two moments must stay the pitch the first one set.
+                next_ = std::max(next_, Clock::now()) + std::chrono::microseconds(static_cast<int>(kFrame * 1e6));
                 log.push_back({Seconds(), engine.audioSource->pitch, controller->GetCurrentGear(), engine.pitchMultiplier});
             }
         };
