@@ -70,6 +70,17 @@ struct PhysicsBody {
     }
 };
 
+// Our bodies never ask Bullet for continuous collision (Sweep stops a compound that would tunnel),
+// so the predictive-contact pass, which integrates every moving body once more only to find no
+// body that asked, is left out of the step.
+class StepWorld : public btDiscreteDynamicsWorld {
+public:
+    using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
+
+protected:
+    void createPredictiveContacts(btScalar) override { releasePredictiveContacts(); }
+};
+
 class Physics::Backend {
 public:
     Backend();
@@ -101,7 +112,7 @@ public:
     btCollisionDispatcher dispatcher{&configuration};
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
-    btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &configuration};
+    StepWorld world{&dispatcher, &broadphase, &solver, &configuration};
 
     std::vector<std::unique_ptr<PhysicsBody>> bodies;
     std::map<StaticCell, PhysicsBody*> cells;
