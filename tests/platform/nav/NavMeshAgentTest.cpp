@@ -124,6 +124,23 @@ TEST_F(Street, MovesAndTurnsItsObjectOnlyWhereItsSwitchesSaySo) {
     }
 }
 
+// Between crowd steps the agent keeps the heading of the last one; turned away by game code
+// meanwhile, it turns back at once, at its angular speed.
+TEST_F(Street, TurnedAwayBetweenCrowdStepsItTurnsBackToItsWay) {
+    NavMeshAgent& walker = Agent("Walker", {-20, 0, 0}, 3);
+    walker.angularSpeed = 360;
+    ASSERT_TRUE(walker.SetDestination({20, 0, 0}));
+    Run(2);
+    ASSERT_GT(walker.node().forward().x, 0.99f);
+    navigation.crowdPeriod = 5;               // no crowd step from here on
+    walker.node().SetEulerAngles({0, 0, 0});  // facing +z, a right angle off its way
+    Run(kFrame);
+    const float off = std::acos(Clamp(walker.node().forward().x, -1.0f, 1.0f)) * kRad2Deg;
+    EXPECT_NEAR(off, 90 - 6, 0.5f) << "six degrees in a frame at 360 a second";
+    Run(0.5);
+    EXPECT_GT(walker.node().forward().x, 0.999f);
+}
+
 TEST_F(Street, SwitchedOffItStopsAndForgetsItsPath) {
     NavMeshAgent& walker = Agent("Walker", {-20, 0, 0}, 5);
     ASSERT_TRUE(walker.SetDestination({20, 0, 0}));
