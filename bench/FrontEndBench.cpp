@@ -118,27 +118,30 @@ struct Scenes {
         if (renderer) {
             world.Provide(*renderer);
             ui = UiLayer::Create(nullptr, *renderer, nullptr, error);
+            // Drawn in the frame, the scene first and the UI over it, as a window run draws.
+            world.AddSystem(*renderer);
+            if (ui) world.AddSystem(*ui);
         }
         std::vector<SceneEntry> list;
         if (!loader->ReadSceneList("scenes/list.json", list, error)) return;
         world.SetSceneList(list);
         world.SetSceneSource(*loader);
     }
-    ~Scenes() { physics.Detach(world); }
+    ~Scenes() {
+        if (renderer) world.RemoveSystem(*renderer);
+        if (ui) world.RemoveSystem(*ui);
+        physics.Detach(world);
+    }
     bool Listed(const std::string& name) const {
         for (const SceneEntry& e : world.sceneList())
             if (e.name == name) return true;
         return false;
     }
-    // One frame as the player gets it: stepped, then drawn with the UI over it. Its seconds.
+    // One frame as the player gets it: stepped and drawn with the UI over it. Its seconds.
     double Frame() {
         const Clock::time_point start = Clock::now();
         world.Frame(kStep);
-        if (renderer) {
-            renderer->Render(world);
-            ui->Render(world);
-            renderer->Finish();
-        }
+        if (renderer) renderer->Finish();
         return Seconds(start);
     }
     bool Click(const std::string& path) {
@@ -177,9 +180,10 @@ BENCHMARK(BM_LoadCity)->Iterations(10)->Repetitions(kRepetitions)->ReportAggrega
 // ------------------------------------------------------------------ loading-screen frames
 
 // The worst frame from the press of `button` in `from` up to the frame that switches to the next
-// scene, which builds it and draws it first: each iteration's time is that one frame. The menu's
-// bar runs a handful of frames, the garage's panel about 215.
-void WorstLoadingFrame(benchmark::State& state, const char* from, const char* button) {
+// scene, which builds it and draws it first, and of the `after` frames that follow it: each
+// iteration's time is that one frame. The menu's bar runs a handful of frames, the garage's panel
+// about 215.
+void WorstLoadingFrame(benchmark::State& state, const char* from, const char* button, int after = 0) {
     Offscreen& o = Offscreen::Get();
     if (!o.renderer) return state.SkipWithError(o.error.c_str());
     Scenes s(o.renderer.get());
@@ -194,6 +198,7 @@ void WorstLoadingFrame(benchmark::State& state, const char* from, const char* bu
             switched = s.world.activeScene().name != from;
         }
         if (!switched) return state.SkipWithError("the next scene never came");
+        for (int i = 0; i < after; ++i) worst = std::max(worst, s.Frame());
         state.SetIterationTime(worst);
     }
 }
@@ -202,8 +207,14 @@ void BM_MenuLoadingBarWorstFrame(benchmark::State& state) { WorstLoadingFrame(st
 void BM_GarageLoadingPanelWorstFrame(benchmark::State& state) {
     WorstLoadingFrame(state, "Garage", "Canvas/Garage/Drive");
 }
+// The panel's frames and the city's first ten after it, its reload on entry among them: the worst
+// frame a player meets from the press of Drive on. Measured, with no goal of its own.
+void BM_GarageLoadingPanelAndCityFirstFramesWorst(benchmark::State& state) {
+    WorstLoadingFrame(state, "Garage", "Canvas/Garage/Drive", 10);
+}
 BENCHMARK(BM_MenuLoadingBarWorstFrame)->Iterations(3)->Repetitions(kRepetitions)->UseManualTime()->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GarageLoadingPanelWorstFrame)->Iterations(1)->Repetitions(kRepetitions)->UseManualTime()->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GarageLoadingPanelAndCityFirstFramesWorst)->Iterations(1)->Repetitions(kRepetitions)->UseManualTime()->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond);
 
 // Normal frames of a scene on show, nothing loading and its navigation mesh whole: each iteration
 // one frame, or the worst of `frames` frames, as many as a loading screen runs, so that both meet

@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/core/Math.h"
 
@@ -23,6 +24,9 @@ class PreparedScene {
 public:
     virtual ~PreparedScene() = default;
     virtual void Build(World& world) = 0;
+    // The top-level objects it will bring, not yet in a world, for the systems to get ready for
+    // them (main thread); empty when the source cannot tell.
+    virtual std::vector<SceneObject*> Roots() const { return {}; }
 };
 
 // How far the reading of a scene has come, told by the source as it works (on a loader thread).

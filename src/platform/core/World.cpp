@@ -423,6 +423,12 @@ void World::AdvanceAsyncLoad() {
         return;
     }
     op.progress_ = SceneLoadOperation::kReadShare;  // the objects are made at the start of the next frame
+    Announce(*pendingLoad_->prepared);
+}
+
+void World::Announce(const PreparedScene& scene) {
+    const std::vector<SceneObject*> arriving = scene.Roots();
+    for (WorldSystem* s : systems_) s->SceneArriving(*this, arriving);
 }
 
 bool World::BuildScene(PendingLoad& load) {
@@ -434,6 +440,7 @@ bool World::BuildScene(PendingLoad& load) {
             Log::Error(error);
             return false;
         }
+        Announce(*load.prepared);
     }
     for (WorldSystem* s : systems_) s->SceneLoading(*this);
     UnloadScene();

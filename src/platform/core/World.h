@@ -168,6 +168,7 @@ private:
     bool Refused(const SceneEntry& entry) const;  // another load is under way
     std::shared_ptr<SceneLoadOperation> Request(const SceneEntry& entry, bool async);
     bool BuildScene(PendingLoad& load);
+    void Announce(const PreparedScene& scene);  // to the systems: these objects are on their way
     void UnloadScene();
 
     void ShutDown(SceneObject& object);  // disable and remove-call every component of the tree

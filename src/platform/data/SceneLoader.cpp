@@ -513,6 +513,11 @@ class BuiltScene : public PreparedScene {
 public:
     explicit BuiltScene(std::vector<std::unique_ptr<SceneObject>> roots) : roots_(std::move(roots)) {}
     void Build(World& world) override { world.Adopt(std::move(roots_)); }
+    std::vector<SceneObject*> Roots() const override {
+        std::vector<SceneObject*> roots;
+        for (const auto& root : roots_) roots.push_back(root.get());
+        return roots;
+    }
 
 private:
     std::vector<std::unique_ptr<SceneObject>> roots_;

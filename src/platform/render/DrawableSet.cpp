@@ -18,6 +18,8 @@ namespace {
 constexpr int kStillFrames = 3;     // unchanged this long before joining a batch
 constexpr float kBatchSize = 256;   // units a side of the ground square a batch's members stand in
 
+bool Drawn(const MeshRenderer& r) { return r.enabled() && r.mesh && !r.materials.empty(); }
+
 bool Batchable(const Material* m) {
     return m && !Blended(*m) && (m->shader() == ShaderKind::Lit || m->shader() == ShaderKind::Unlit);
 }
@@ -33,23 +35,18 @@ DrawableSet::DrawableSet() = default;
 DrawableSet::~DrawableSet() = default;
 
 void DrawableSet::Refresh(World& world) {
-    ++frame_;
     shown_.clear();
     bool newlyStill = false;
     for (MeshRenderer* r : world.FindObjectsOfType<MeshRenderer>()) {
-        if (!r->enabled() || !r->mesh || r->materials.empty()) continue;
-        Drawable& d = known_[r];
-        // A new renderer may live where a removed one did.
-        if (d.renderer.get() != r) {
-            Release(d);
-            d = Drawable{Ref<MeshRenderer>(r)};
-        }
+        if (!Drawn(*r)) continue;
+        Drawable& d = Know(*r);
         if (Update(d, *r)) {
             d.stillFrames = 0;
             Release(d);
         } else if (++d.stillFrames == kStillFrames && !d.movable) {
             newlyStill = true;
         }
+        d.expected = false;
         shown_.push_back(&d);
     }
     for (auto it = known_.begin(); it != known_.end();) {
@@ -61,8 +58,44 @@ void DrawableSet::Refresh(World& world) {
         it = known_.erase(it);
     }
     std::erase_if(batches_, [](const std::unique_ptr<StaticBatch>& b) { return b->empty(); });
-    if (newlyStill) FormBatches();
+    if (newlyStill) FormBatches(shown_);
     FindReachingLights(world);
+}
+
+Drawable& DrawableSet::Know(MeshRenderer& r) {
+    Drawable& d = known_[&r];
+    // A new renderer may live where a removed one did.
+    if (d.renderer.get() != &r) {
+        Release(d);
+        d = Drawable{Ref<MeshRenderer>(&r)};
+    }
+    return d;
+}
+
+std::vector<const Mesh*> DrawableSet::Expect(const std::vector<SceneObject*>& roots) {
+    std::vector<Drawable*> coming;
+    std::vector<const Mesh*> meshes;
+    std::vector<const SceneObject*> open(roots.begin(), roots.end());
+    while (!open.empty()) {
+        const SceneObject& o = *open.back();
+        open.pop_back();
+        if (!o.activeSelf()) continue;
+        for (const auto& child : o.children()) open.push_back(child.get());
+        for (const auto& c : o.components()) {
+            auto* r = dynamic_cast<MeshRenderer*>(c.get());
+            if (!r || !Drawn(*r)) continue;
+            Drawable& d = Know(*r);
+            Update(d, *r);
+            d.expected = true;
+            d.stillFrames = kStillFrames;
+            coming.push_back(&d);
+            meshes.push_back(d.mesh);
+        }
+    }
+    const std::size_t before = batches_.size();
+    FormBatches(coming);
+    for (std::size_t i = before; i < batches_.size(); ++i) meshes.push_back(&batches_[i]->mesh());
+    return meshes;
 }
 
 // A light reaches a renderer when the sphere round its box comes within the light's range, as
@@ -96,14 +129,13 @@ bool DrawableSet::Forgotten() const {
 bool DrawableSet::Update(Drawable& d, MeshRenderer& r) {
     const Matrix4x4 model = r.node().localToWorldMatrix();
     const Mesh* mesh = r.mesh.get();
-    const bool first = d.seenFrame == 0;
-    d.seenFrame = frame_;
+    const bool first = d.mesh == nullptr;
     bool same = !first && mesh == d.mesh && mesh->version() == d.meshVersion &&
                 std::memcmp(&model, &d.model, sizeof model) == 0 && r.object().layer() == d.layer &&
                 r.castShadows == d.castShadows && r.materials.size() == d.materials.size();
     for (std::size_t i = 0; same && i < r.materials.size(); ++i) same = r.materials[i].get() == d.materials[i];
     if (same) return false;
-    if (!first) d.movable = true;
+    if (!first && !d.expected) d.movable = true;
     d.model = model;
     d.mesh = mesh;
     d.meshVersion = mesh->version();
@@ -121,12 +153,12 @@ void DrawableSet::Release(Drawable& d) {
     d.slots.clear();
 }
 
-// Groups every still renderer not yet batched by material, layer and shadow setting; each
+// Groups the still renderers given that are not yet batched by material, layer and shadow; each
 // group of two or more becomes batches of neighbours.
-void DrawableSet::FormBatches() {
+void DrawableSet::FormBatches(const std::vector<Drawable*>& candidates) {
     using Key = std::tuple<const Material*, int, bool>;
     std::map<Key, std::vector<StaticBatch::Part>> groups;
-    for (Drawable* d : shown_) {
+    for (Drawable* d : candidates) {
         if (d->movable || !d->slots.empty() || d->stillFrames < kStillFrames) continue;
         const MeshRenderer& r = *d->renderer;
         for (std::size_t i = 0; i < d->mesh->subMeshes().size(); ++i) {

@@ -3,8 +3,10 @@
 // the world, worked out again only when the pose or the mesh changed, so that a city's still
 // buildings cost each camera one box test. Renderers that have stood unchanged for a few
 // frames are merged with their still neighbours of the same look into static batches; one
-// that changes after it was first seen (moves, changes mesh, material, layer or shadow
-// setting) leaves its batches and is drawn alone from then on. Internal to the renderer.
+// that changes after it was first shown (moves, changes mesh, material, layer or shadow
+// setting) leaves its batches and is drawn alone from then on. The renderers of a scene about
+// to arrive can be taken in before it does, so that its first frame draws it batched already.
+// Internal to the renderer.
 
 #include <cstdint>
 #include <memory>
@@ -22,6 +24,7 @@ class Frustum;
 class Light;
 class Material;
 class MeshRenderer;
+class SceneObject;
 class World;
 
 struct Drawable {
@@ -37,9 +40,9 @@ struct Drawable {
     std::vector<const Material*> materials;
     int layer = 0;
     bool castShadows = true;
-    std::uint64_t seenFrame = 0;
     int stillFrames = 0;
-    bool movable = false;           // changed after it was first seen: never batched
+    bool movable = false;           // changed after it was first shown: never batched
+    bool expected = false;          // taken in before its object joined the world, not yet shown
     std::vector<Slot> slots;        // by sub-mesh, where batched
     std::uint32_t lights = 0;       // batched: the set of point lights reaching it this frame
     std::uint64_t visiblePass = 0;  // the last camera pass that saw it
@@ -58,6 +61,12 @@ public:
     // active object. Forgets those that were removed.
     void Refresh(World& world);
 
+    // Takes in the renderers of object trees about to join the world (a scene read, not yet
+    // built), as still as if they had stood for a while, and batches them. Returns the meshes
+    // to upload, theirs and the new batches'. One that has changed by the time it is first
+    // shown leaves its batches then, without being taken for movable.
+    std::vector<const Mesh*> Expect(const std::vector<SceneObject*>& roots);
+
     // True when every renderer it knew has been removed (its world may be gone).
     bool Forgotten() const;
 
@@ -73,7 +82,9 @@ private:
     // True when the renderer differs from what was seen of it before.
     bool Update(Drawable& d, MeshRenderer& r);
     void Release(Drawable& d);
-    void FormBatches();
+    Drawable& Know(MeshRenderer& r);
+    // Of those given, the still ones not yet batched.
+    void FormBatches(const std::vector<Drawable*>& candidates);
     // Numbers the sets of shining point lights that reach batched renderers, so that a batch
     // draws the members each set reaches together, lit as each would be alone.
     void FindReachingLights(World& world);
@@ -84,7 +95,6 @@ private:
     std::vector<Drawable*> shown_;
     std::vector<std::unique_ptr<StaticBatch>> batches_;
     std::vector<std::vector<Light*>> lightSets_{1};
-    std::uint64_t frame_ = 0;
     std::uint64_t pass_ = 0;
 };
 

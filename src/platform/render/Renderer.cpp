@@ -12,6 +12,7 @@
 #include "platform/render/Camera.h"
 #include "platform/render/DrawableSet.h"
 #include "platform/render/EffectsPass.h"
+#include "platform/render/GlMesh.h"
 #include "platform/render/GlRenderTarget.h"
 #include "platform/render/RenderDevice.h"
 #include "platform/render/ScenePass.h"
@@ -102,6 +103,10 @@ void Renderer::Render(World& world) {
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glViewport(0, 0, impl_->screenWidth, impl_->screenHeight);
     glDisable(GL_SCISSOR_TEST);
+}
+
+void Renderer::SceneArriving(World& world, const std::vector<SceneObject*>& roots) {
+    for (const Mesh* mesh : impl_->DrawablesOf(world).Expect(roots)) GlMesh::Of(*mesh, impl_->device.Alive());
 }
 
 void Renderer::RenderCamera(Camera& camera) {

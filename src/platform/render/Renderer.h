@@ -39,6 +39,9 @@ public:
     int screenHeight() const;
 
     void Render(World& world) override;
+    // Uploads the meshes of the scene on its way and batches its still renderers now: for an
+    // asynchronous load, in the frame before the one that first draws it.
+    void SceneArriving(World& world, const std::vector<SceneObject*>& roots) override;
     // Draws one camera into its target now (Camera::Render comes here).
     void RenderCamera(Camera& camera);
 

@@ -232,6 +232,21 @@ public:
     void Awake() override { preloadedBeforeAwake = preloads == 1; }
 };
 
+// Notes each scene's objects announced to the systems, and whether they were in a world yet.
+struct ArrivalWatch : WorldSystem {
+    std::vector<std::string> names;
+    bool anyInWorld = false;
+    int calls = 0;
+    void SceneArriving(World&, const std::vector<SceneObject*>& roots) override {
+        ++calls;
+        names.clear();
+        for (SceneObject* r : roots) {
+            names.push_back(r->name());
+            anyInWorld = anyInWorld || r->world();
+        }
+    }
+};
+
 // The real loader from files: templates are read on the loader thread while the main thread copies
 // the same templates, and a bad file is refused with the loader's message.
 struct FileLoad : ::testing::Test {
@@ -353,6 +368,28 @@ TEST_F(FileLoad, PreloadRunsOnTheMainThreadForAPlainLoadAndAComponentAddedInCode
     EXPECT_TRUE(world.Find("Made/Row2")->GetComponent<Text>()->isActiveAndEnabled());
     world.Frame(kStep);
     EXPECT_EQ(g.preloads, 1);
+}
+
+// The systems see a scene's objects before they join the world: an asynchronous load's at the end
+// of the frame before the switch, a plain load's just before it.
+TEST_F(FileLoad, TheSystemsSeeTheArrivingObjectsBeforeTheyJoinTheWorld) {
+    ArrivalWatch watch;
+    world.AddSystem(watch);
+    auto op = world.LoadSceneAsync("grow");
+    for (int frame = 0; frame < 100 && watch.calls == 0; ++frame) world.Frame(kStep);
+    EXPECT_EQ(watch.calls, 1);
+    EXPECT_EQ(watch.names, (std::vector<std::string>{"Grower", "Partner"}));
+    EXPECT_FALSE(watch.anyInWorld);
+    EXPECT_FALSE(op->isDone());
+    EXPECT_EQ(world.activeScene().name, "small");
+    world.Frame(kStep);
+    EXPECT_TRUE(op->isDone());
+    EXPECT_EQ(watch.calls, 1);
+    ASSERT_TRUE(world.LoadSceneNow("small"));
+    EXPECT_EQ(watch.calls, 2);
+    EXPECT_EQ(watch.names, (std::vector<std::string>{"Here"}));
+    EXPECT_FALSE(watch.anyInWorld);
+    world.RemoveSystem(watch);
 }
 
 TEST_F(FileLoad, TemplatesReadOnTheLoaderThreadWhileTheMainThreadCopiesThemSettled) { Load(8); }

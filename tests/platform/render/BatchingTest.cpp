@@ -165,5 +165,70 @@ TEST_F(Batching, EachMemberIsLitByThePointLightsThatReachIt) {
     }
 }
 
+
+// Boxes of a scene on its way, in trees not yet in the world: taken in before they arrive, they
+// draw batched from their first frame, as they do every frame after.
+struct Arriving : Batching {
+    std::vector<std::unique_ptr<SceneObject>> trees;
+    std::vector<MeshRenderer*> coming;
+
+    void SetUp() override {
+        Batching::SetUp();
+        for (MeshRenderer* b : boxes) world.DestroyImmediate(b->object());
+        boxes.clear();
+        for (float x : {-2.0f, 0.0f, 2.0f}) {
+            auto o = std::make_unique<SceneObject>("Coming");
+            o->node().SetPosition({x, 0, 0});
+            MeshRenderer& r = o->AddComponent<MeshRenderer>();
+            r.mesh = MeshBuilder::Box();
+            r.SetMaterial(paint);
+            coming.push_back(&r);
+            trees.push_back(std::move(o));
+        }
+    }
+    void Announce() {
+        std::vector<SceneObject*> roots;
+        for (auto& t : trees) roots.push_back(t.get());
+        renderer_->SceneArriving(world, roots);
+    }
+    void Arrive() { world.Adopt(std::move(trees)); }
+};
+
+TEST_F(Arriving, BoxesTakenInBeforeTheyArriveDrawBatchedInTheirFirstFrame) {
+    Announce();
+    Arrive();
+    const PixelImage first = Draw();
+    EXPECT_EQ(draws(), 1);
+    for (float x : {-2.0f, 0.0f, 2.0f}) EXPECT_EQ(At(first, Face(x)), kRed) << x;
+    EXPECT_EQ(At(first, Face(-1)), kBlack);
+}
+
+// Moved after they were taken in (as a creation call may place an object): drawn where they are,
+// and batched again once still, not taken for boxes that move.
+TEST_F(Arriving, BoxesMovedBeforeTheirFirstFrameDrawWhereTheyAreAndBatchAgainOnceStill) {
+    Announce();
+    coming[0]->node().SetPosition({-2, 1.5f, 0});
+    coming[1]->node().SetPosition({0, 1.5f, 0});
+    Arrive();
+    const PixelImage first = Draw();
+    EXPECT_EQ(draws(), 3);
+    for (float x : {-2.0f, 0.0f}) {
+        EXPECT_EQ(At(first, Face(x)), kBlack) << x;
+        EXPECT_EQ(At(first, Face(x) + Vector3{0, 1.5f, 0}), kRed) << x;
+    }
+    EXPECT_EQ(At(first, Face(2)), kRed);
+    Settle();
+    EXPECT_EQ(draws(), 2);  // the two moved ones in a batch of their own
+}
+
+// A load that never arrives (called off with its world) leaves nothing behind to draw.
+TEST_F(Arriving, BoxesThatNeverArriveAreForgotten) {
+    Announce();
+    trees.clear();
+    const PixelImage image = Draw();
+    EXPECT_EQ(draws(), 0);
+    EXPECT_EQ(At(image, Face(0)), kBlack);
+}
+
 }  // namespace
 }  // namespace skid
