@@ -21,7 +21,8 @@ namespace {
 constexpr float kMinExtent = 1e-3f;
 constexpr int kDrivenMeets = btBroadphaseProxy::AllFilter ^ btBroadphaseProxy::StaticFilter;
 constexpr btScalar kTouching = 0.001f;
-constexpr float kStaticCell = 64;  // metres a side of a static cell; a larger collider stands alone  // a pair begins touching within this distance; stays while Bullet keeps points
+constexpr float kStaticCell = 64;  // metres a side of a static cell; a larger collider stands alone
+constexpr btScalar kFarthestCell = 1e6f;  // cells counted from the origin, at most  // a pair begins touching within this distance; stays while Bullet keeps points
 
 // Bullet keeps (1 - d)^t of the speed after t seconds; drag is a rate per second.
 btScalar Damping(float perSecond) { return btScalar(1) - std::exp(-std::max(perSecond, 0.0f)); }
@@ -372,10 +373,13 @@ void Physics::Backend::Home(Collider& collider) {
 
 PhysicsBody* Physics::Backend::StaticHome(const Collider& collider) {
     const ShapeSpec shape = collider.Shape();
-    const bool alone = shape.kind == ShapeKind::Mesh || !(Span(shape) <= kStaticCell);
     const btVector3 at = ObjectPose(collider.object()) * ToBt(collider.center);
-    const StaticCell where{static_cast<int>(std::floor(at.x() / kStaticCell)),
-                           static_cast<int>(std::floor(at.z() / kStaticCell)), collider.friction, collider.bounciness};
+    const bool alone = shape.kind == ShapeKind::Mesh || !(Span(shape) <= kStaticCell) ||
+                       !std::isfinite(at.x()) || !std::isfinite(at.z());
+    const auto index = [](btScalar metres) {  // a stray far-off collider is filed at the edge
+        return static_cast<int>(std::clamp(std::floor(metres / kStaticCell), -kFarthestCell, kFarthestCell));
+    };
+    const StaticCell where{alone ? 0 : index(at.x()), alone ? 0 : index(at.z()), collider.friction, collider.bounciness};
     if (!alone)
         if (auto it = cells.find(where); it != cells.end()) return it->second;
     auto record = std::make_unique<PhysicsBody>();
