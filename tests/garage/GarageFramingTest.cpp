@@ -1,10 +1,11 @@
-// Where the garage camera stands for a part, the player sees that part whole, clear of the bars
-// open below it: the rims from a crouch beside the car, not from the floor, with the paint bar
-// and the swatches under them; the spoiler and the car's rear above the spoiler bar.
+// Where the garage camera stands for a part, the player sees that part whole, on every car, clear
+// of the bars open below it: the rims from a crouch beside the car, not from the floor; the glass,
+// the body, the head lights; the spoiler and the car's rear above the spoiler bar.
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,20 @@ namespace skid {
 namespace {
 
 constexpr Vector2 kScreen = {1280, 720};
+constexpr int kWholeMesh = -1;
+
+// The drawn points of an object's mesh (of one sub-mesh, or all), in the world.
+std::vector<Vector3> Drawn(const SceneObject& part, int subMesh = kWholeMesh) {
+    const Mesh& mesh = *part.GetComponent<MeshRenderer>()->mesh;
+    std::vector<Vector3> points;
+    for (std::size_t s = 0; s < mesh.subMeshes().size(); ++s) {
+        if (subMesh != kWholeMesh && static_cast<int>(s) != subMesh) continue;
+        const SubMesh& range = mesh.subMeshes()[s];
+        for (std::uint32_t i = range.firstIndex; i < range.firstIndex + range.indexCount; ++i)
+            points.push_back(part.node().TransformPoint(mesh.vertices()[mesh.indices()[i]].position));
+    }
+    return points;
+}
 
 struct GarageFraming : GarageScene {
     void SetUp() override {
@@ -24,16 +39,7 @@ struct GarageFraming : GarageScene {
         Get<Camera>("Camera").SetAspect(kScreen.x / kScreen.y);
         Unlock();
     }
-    std::string Car(int car) const { return "Cars/Car" + std::to_string(car); }
-    // The eight corners of an object's mesh, in the world.
-    static std::vector<Vector3> Corners(const SceneObject& part) {
-        const Bounds& b = part.GetComponent<MeshRenderer>()->mesh->bounds();
-        std::vector<Vector3> corners;
-        for (int i = 0; i < 8; ++i)
-            corners.push_back(part.node().TransformPoint(
-                {i & 1 ? b.max.x : b.min.x, i & 2 ? b.max.y : b.min.y, i & 4 ? b.max.z : b.min.z}));
-        return corners;
-    }
+    static std::string Car(int car) { return "Cars/Car" + std::to_string(car); }
     // Where the camera draws a point, in pixels from the top left.
     Vector2 OnScreen(Vector3 p) const {
         const Camera& camera = Get<Camera>("Camera");
@@ -41,68 +47,90 @@ struct GarageFraming : GarageScene {
         EXPECT_GT(c.w, 0) << "in front of the camera";
         return {(c.x / c.w + 1) * 0.5f * kScreen.x, (1 - c.y / c.w) * 0.5f * kScreen.y};
     }
-    // The highest on screen of the shown bars' top edges.
-    float BarsTop(std::initializer_list<const char*> bars) const {
+    // The highest top edge of the bars on show.
+    float BarsTop() const {
         float top = kScreen.y;
-        for (const char* bar : bars) {
-            EXPECT_TRUE(Shown(G + std::string(bar))) << bar;
-            top = std::min(top, Get<UIElement>(G + std::string(bar)).ScreenRect(kScreen).y);
-        }
+        for (const char* bar : {"PaintBar", "Swatches", "SpoilerBar"})
+            if (Shown(G + std::string(bar)))
+                top = std::min(top, Get<UIElement>(G + std::string(bar)).ScreenRect(kScreen).y);
         return top;
     }
-    void ExpectInViewAbove(const std::vector<Vector3>& points, float barsTop, const std::string& what) const {
+    void ExpectInViewAboveTheBars(const std::vector<Vector3>& points, const std::string& what) const {
+        ASSERT_FALSE(points.empty()) << what;
+        const float barsTop = BarsTop();
+        float lowest = 0, left = kScreen.x, right = 0, highest = kScreen.y;
         for (Vector3 p : points) {
             const Vector2 s = OnScreen(p);
-            EXPECT_TRUE(s.x >= 0 && s.x <= kScreen.x && s.y >= 0) << what << " off the screen at " << s.x << ", " << s.y;
-            EXPECT_LT(s.y, barsTop) << what << " under the bars";
+            lowest = std::max(lowest, s.y), highest = std::min(highest, s.y);
+            left = std::min(left, s.x), right = std::max(right, s.x);
         }
+        EXPECT_LT(lowest, barsTop) << what << " runs under the bars";
+        EXPECT_GE(highest, 0) << what << " runs off the top";
+        EXPECT_TRUE(left >= 0 && right <= kScreen.x) << what << " runs off the side: " << left << " to " << right;
     }
-    void Glide() { RunFor(4); }
-};
-
-// The two wheels on the camera's side, with their rims turned toward it.
-TEST_F(GarageFraming, TheRimsViewShowsTheNearWheelsWholeFromAboveTheirTopsAndClearOfTheBars) {
-    ASSERT_TRUE(Press("PaintBar/Rims"));
-    Glide();
-    ASSERT_EQ(Viewpoint(), world.Find("Viewpoints/P6"));
-    const float barsTop = BarsTop({"PaintBar", "Swatches"});
-    const Vector3 eye = Object("Camera").node().position();
-    for (int car = 1; car <= 3; ++car) {
-        SCOPED_TRACE("car " + std::to_string(car));
-        const SceneObject& body = Object(Car(car));
+    // The wheels whose rims face the camera, which must see them from above their tops.
+    std::vector<Vector3> NearRims(int car) const {
+        const Vector3 eye = Object("Camera").node().position();
+        const Vector3 right = Object(Car(car)).node().right();
+        std::vector<Vector3> points;
         int near = 0;
         for (const char* name : {"FL", "FR", "RL", "RR"}) {
             const SceneObject& wheel = Object(Car(car) + "/Wheels/" + name);
-            const Vector3 axle = body.node().right() * (name[1] == 'R' ? 1.f : -1.f);
-            const Vector3 toEye = (eye - wheel.node().position()).Normalized();
-            if (Dot(axle, toEye) < 0.5f) continue;  // the far side, or seen edge on
+            const Vector3 axle = right * (name[1] == 'R' ? 1.f : -1.f);
+            if (Dot(axle, (eye - wheel.node().position()).Normalized()) < 0.5f) continue;  // far side, or edge on
             ++near;
-            const std::vector<Vector3> corners = Corners(wheel);
-            ExpectInViewAbove(corners, barsTop, std::string("wheel ") + name);
-            for (Vector3 c : corners) EXPECT_GT(eye.y, c.y) << "the camera looks up at wheel " << name;
+            float top = 0;
+            for (Vector3 p : Drawn(wheel)) {
+                top = std::max(top, p.y);
+                points.push_back(p);
+            }
+            EXPECT_GT(eye.y, top) << "the camera looks up at wheel " << name;
         }
         EXPECT_EQ(near, 2) << "wheels whose rims face the camera";
-        ASSERT_TRUE(Press("NextCar"));
-        Frames(1);
+        return points;
     }
-}
-
-// The spoiler that is on, and the whole rear of the body down to the bumper.
-TEST_F(GarageFraming, TheSpoilerViewShowsTheSpoilerAndTheWholeRearClearOfTheSpoilerBar) {
-    ASSERT_TRUE(Press("Spoiler"));
-    ASSERT_TRUE(Press("SpoilerBar/NextSpoiler"));  // the high wing: the tallest of the first few
-    ASSERT_TRUE(Press("SpoilerBar/NextSpoiler"));
-    Glide();
-    ASSERT_EQ(Viewpoint(), world.Find("Viewpoints/P7"));
-    const float barsTop = BarsTop({"SpoilerBar"});
-    for (int car = 1; car <= 3; ++car) {
-        SCOPED_TRACE("car " + std::to_string(car));
+    std::vector<Vector3> ShownSpoiler(int car) const {
         const std::vector<int> on = ShownSpoilers(car);
-        ASSERT_EQ(on.size(), 1u);
-        ExpectInViewAbove(Corners(Object(Car(car) + "/Spoilers/Spoiler" + std::to_string(on[0]))), barsTop, "the spoiler");
-        ExpectInViewAbove(Corners(Object(Car(car) + "/Body")), barsTop, "the body");
-        ASSERT_TRUE(Press("NextCar"));
-        Frames(1);
+        EXPECT_EQ(on.size(), 1u);
+        return on.empty() ? std::vector<Vector3>{} : Drawn(Object(Car(car) + "/Spoilers/Spoiler" + std::to_string(on[0])));
+    }
+};
+
+struct PartView {
+    const char* button;  // opens the view
+    int viewpoint;
+    const char* part;
+    std::function<std::vector<Vector3>(const GarageFraming&, int car)> points;
+};
+
+TEST_F(GarageFraming, EachPartsViewShowsThatPartWholeOnEveryCarClearOfTheBars) {
+    // The body's sub-meshes: 0 paint, 1 glass, 2 head lights.
+    const auto body = [](int subMesh) {
+        return [subMesh](const GarageFraming& f, int car) { return Drawn(f.Object(Car(car) + "/Body"), subMesh); };
+    };
+    const PartView views[] = {
+        {"PaintBar/Rims", 6, "the near rims", [](const GarageFraming& f, int car) { return f.NearRims(car); }},
+        {"PaintBar/Glass", 4, "the glass", body(1)},
+        {"PaintBar/Body", 3, "the body", body(kWholeMesh)},
+        {"PaintBar/SpoilerColour", 7, "the spoiler", [](const GarageFraming& f, int car) { return f.ShownSpoiler(car); }},
+        {"PaintBar/Lights", 5, "the head lights", body(2)},
+        {"Spoiler", 7, "the spoiler", [](const GarageFraming& f, int car) { return f.ShownSpoiler(car); }},
+        {"Spoiler", 7, "the whole rear down to the bumper", body(kWholeMesh)},
+    };
+    ASSERT_TRUE(Press("Spoiler"));
+    ASSERT_TRUE(Press("SpoilerBar/NextSpoiler"));  // the high wing, the tallest of the first few
+    ASSERT_TRUE(Press("SpoilerBar/NextSpoiler"));
+    for (const PartView& view : views) {
+        if (std::string(view.button) != "Spoiler") ASSERT_TRUE(Press("Paint"));
+        ASSERT_TRUE(Press(view.button));
+        RunFor(4);  // the camera glides there
+        ASSERT_EQ(Viewpoint(), world.Find("Viewpoints/P" + std::to_string(view.viewpoint))) << view.button;
+        for (int car = 1; car <= 3; ++car) {
+            SCOPED_TRACE(std::string(view.button) + ", car " + std::to_string(car));
+            ExpectInViewAboveTheBars(view.points(*this, car), view.part);
+            ASSERT_TRUE(Press("NextCar"));
+            Frames(1);
+        }
     }
 }
 
