@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -92,7 +93,8 @@ struct GarageFraming : GarageScene {
     std::vector<Vector3> ShownSpoiler(int car) const {
         const std::vector<int> on = ShownSpoilers(car);
         EXPECT_EQ(on.size(), 1u);
-        return on.empty() ? std::vector<Vector3>{} : Drawn(Object(Car(car) + "/Spoilers/Spoiler" + std::to_string(on[0])));
+        if (on.empty()) return {};
+        return Drawn(Object(Car(car) + "/Spoilers/Spoiler" + std::to_string(on[0])));
     }
 };
 
@@ -108,13 +110,14 @@ TEST_F(GarageFraming, EachPartsViewShowsThatPartWholeOnEveryCarClearOfTheBars) {
     const auto body = [](int subMesh) {
         return [subMesh](const GarageFraming& f, int car) { return Drawn(f.Object(Car(car) + "/Body"), subMesh); };
     };
+    const auto spoiler = [](const GarageFraming& f, int car) { return f.ShownSpoiler(car); };
     const PartView views[] = {
         {"PaintBar/Rims", 6, "the near rims", [](const GarageFraming& f, int car) { return f.NearRims(car); }},
         {"PaintBar/Glass", 4, "the glass", body(1)},
         {"PaintBar/Body", 3, "the body", body(kWholeMesh)},
-        {"PaintBar/SpoilerColour", 7, "the spoiler", [](const GarageFraming& f, int car) { return f.ShownSpoiler(car); }},
+        {"PaintBar/SpoilerColour", 7, "the spoiler", spoiler},
         {"PaintBar/Lights", 5, "the head lights", body(2)},
-        {"Spoiler", 7, "the spoiler", [](const GarageFraming& f, int car) { return f.ShownSpoiler(car); }},
+        {"Spoiler", 7, "the spoiler", spoiler},
         {"Spoiler", 7, "the whole rear down to the bumper", body(kWholeMesh)},
     };
     ASSERT_TRUE(Press("Spoiler"));
