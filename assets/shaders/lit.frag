@@ -27,6 +27,18 @@ uniform sampler2D uGrain;           // tiling grain, 32 units a side
 
 out vec4 fragColor;
 
+// A material's program leaves out what it does not use: software GL runs every line of a
+// shader, whatever its uniforms say. Unset, everything is in.
+#ifndef LIT_MAIN_TEX
+#define LIT_MAIN_TEX 1
+#endif
+#ifndef LIT_DETAIL
+#define LIT_DETAIL 1
+#endif
+#ifndef LIT_GRID
+#define LIT_GRID 1
+#endif
+
 // 1 in full sun, down to 1 - strength in shadow; fades out toward the edge of the shadowed area.
 float SunLight(vec3 normal) {
     if (uShadowStrength <= 0.0) return 1.0;
@@ -49,29 +61,49 @@ vec2 SurfaceCoords(vec3 n) {
 }
 
 vec3 Surface(vec3 albedo, vec3 normal) {
+#if LIT_DETAIL || LIT_GRID
     vec2 p = SurfaceCoords(normal);
+#endif
+#if LIT_DETAIL
     if (uDetail > 0.0) albedo *= 1.0 + uDetail * (texture(uGrain, p / 32.0).r - 0.5) * 1.4;
+#endif
+#if LIT_GRID
     if (uGridSize > 0.0) {
         vec2 cell = p / uGridSize;
         vec2 edge = abs(fract(cell - 0.5) - 0.5) / max(fwidth(cell), vec2(1e-4));
         float line = 1.0 - clamp(min(edge.x, edge.y) - 0.5, 0.0, 1.0);
         albedo = mix(albedo, uGridColor.rgb, line * uGridColor.a);
     }
+#endif
     return albedo;
 }
 
 void main() {
     vec3 normal = normalize(gl_FrontFacing ? vNormal : -vNormal);
+#if LIT_MAIN_TEX
     vec4 albedo = uHasMainTex == 1 ? uColor * texture(uMainTex, vUv) : uColor;
+#else
+    vec4 albedo = uColor;
+#endif
     albedo.rgb = Surface(albedo.rgb, normal);
     vec3 toEye = normalize(uCameraPos - vWorldPos);
     vec3 light = uAmbient + vVertexLight;
+#ifdef LIT_DIRECTIONAL
+    // Known when the program is built: the brightest sun first, the other suns, then points.
+#if LIT_DIRECTIONAL > 0
+    light += DirectionalAt(uPixelLightPos[0].xyz, uPixelLightColor[0], normal, toEye, true) * SunLight(normal);
+#endif
+    for (int i = 1; i < LIT_DIRECTIONAL; ++i) light += DirectionalAt(uPixelLightPos[i].xyz, uPixelLightColor[i], normal, toEye, true);
+    for (int i = LIT_DIRECTIONAL; i < LIT_DIRECTIONAL + LIT_POINTS; ++i)
+        light += PointAt(uPixelLightPos[i].xyz, uPixelLightColor[i], uPixelLightRange[i], vWorldPos, normal, toEye, true);
+#else
     for (int i = 0; i < uPixelLightCount; ++i) {
         vec3 lit = LightAt(uPixelLightPos[i], uPixelLightColor[i], uPixelLightRange[i], vWorldPos, normal, toEye, true);
         // The brightest sun comes first; it alone casts shadows.
         if (i == 0 && uPixelLightPos[0].w < 0.5) lit *= SunLight(normal);
         light += lit;
     }
+#endif
     vec3 color = albedo.rgb * light;
     float fogged = uFogDensity * length(uCameraPos - vWorldPos);
     color = mix(uFogColor, color, exp(-fogged * fogged));

@@ -24,7 +24,13 @@ void main() {
     vUv = aUv;
     vec3 toEye = normalize(uCameraPos - world.xyz);
     vVertexLight = vec3(0.0);
+    // A count known when the program is built costs nothing when it is 0: software GL runs a
+    // loop counted at draw time at least once, if only to find it has nothing to do.
+#ifdef LIT_VERTEX_LIGHTS
+    for (int i = 0; i < LIT_VERTEX_LIGHTS; ++i)
+#else
     for (int i = 0; i < uVertexLightCount; ++i)
+#endif
         vVertexLight += LightAt(uVertexLightPos[i], uVertexLightColor[i], uVertexLightRange[i], world.xyz, vNormal, toEye, false);
     gl_Position = uViewProj * world;
 }

@@ -154,7 +154,8 @@ void DrawableSet::Release(Drawable& d) {
 }
 
 // Groups the still renderers given that are not yet batched by material, layer and shadow; each
-// group of two or more becomes batches of neighbours.
+// group of two or more becomes batches of neighbours, and so does a large renderer alone (the
+// city's road markings), so that views draw only the pieces of it they see.
 void DrawableSet::FormBatches(const std::vector<Drawable*>& candidates) {
     using Key = std::tuple<const Material*, int, bool>;
     std::map<Key, std::vector<StaticBatch::Part>> groups;
@@ -167,7 +168,8 @@ void DrawableSet::FormBatches(const std::vector<Drawable*>& candidates) {
         }
     }
     for (auto& [key, parts] : groups)
-        if (parts.size() >= 2) Split(parts.begin(), parts.end(), std::get<1>(key), std::get<2>(key));
+        if (parts.size() >= 2 || StaticBatch::InPieces(parts.front().owner->bounds))
+            Split(parts.begin(), parts.end(), std::get<1>(key), std::get<2>(key));
 }
 
 // Halves a group across its longer side until each part fits a ground square of the batch
@@ -192,7 +194,7 @@ void DrawableSet::Split(PartIt begin, PartIt end, int layer, bool castShadows) {
         Split(middle, end, layer, castShadows);
         return;
     }
-    if (end - begin < 2) return;
+    if (end - begin < 2 && !StaticBatch::InPieces(begin->owner->bounds)) return;
     // Neighbours next to each other, so that members in view together draw as one range.
     std::sort(begin, end, [&](const auto& a, const auto& b) {
         return std::pair{along(a), a.subMesh} < std::pair{along(b), b.subMesh};

@@ -5,9 +5,11 @@
 #include <cstdint>
 #include <fstream>
 #include <sstream>
+#include <string>
 #include <vector>
 
 #include "platform/core/Math.h"
+#include "platform/log/Log.h"
 #include "platform/render/GlRenderTarget.h"
 
 namespace skid {
@@ -86,13 +88,17 @@ bool RenderDevice::Load(const std::filesystem::path& folder, std::string& error)
         text << in.rdbuf();
         common = text.str();
     }
-    struct { std::unique_ptr<GlProgram>* slot; const char* vert; const char* frag; } programs[] = {
-        {&lit, "lit.vert", "lit.frag"},       {&unlit, "lit.vert", "unlit.frag"},
-        {&mirror, "lit.vert", "mirror.frag"}, {&sky, "sky.vert", "sky.frag"},
-        {&blend, "blend.vert", "blend.frag"}, {&depth, "lit.vert", "depth.frag"},
+    folder_ = folder;
+    common_ = common;
+    // Only the lit programs light vertices.
+    const std::string unlitCommon = "#define LIT_VERTEX_LIGHTS 0\n" + common;
+    struct { std::unique_ptr<GlProgram>* slot; const char* vert; const char* frag; const std::string& common; } programs[] = {
+        {&lit, "lit.vert", "lit.frag", common},          {&unlit, "lit.vert", "unlit.frag", unlitCommon},
+        {&mirror, "lit.vert", "mirror.frag", unlitCommon}, {&sky, "sky.vert", "sky.frag", common},
+        {&blend, "blend.vert", "blend.frag", common},    {&depth, "lit.vert", "depth.frag", unlitCommon},
     };
     for (auto& p : programs) {
-        *p.slot = GlProgram::Load(folder / p.vert, folder / p.frag, common, error);
+        *p.slot = GlProgram::Load(folder / p.vert, folder / p.frag, p.common, error);
         if (!*p.slot) return false;
     }
     glGenVertexArrays(1, &emptyVao);
@@ -100,6 +106,23 @@ bool RenderDevice::Load(const std::filesystem::path& folder, std::string& error)
     black = SolidTexture(0, 0, 0);
     grain = GrainTexture();
     return true;
+}
+
+GlProgram& RenderDevice::Lit(const LitParts& parts) {
+    const unsigned key = (parts.mainTexture ? 1u : 0u) | (parts.detail ? 2u : 0u) | (parts.grid ? 4u : 0u) |
+                         unsigned(parts.suns) << 3 | unsigned(parts.points) << 8 | unsigned(parts.vertexLights) << 13;
+    auto [it, added] = litByParts_.try_emplace(key);
+    if (added) {
+        const std::string defines = "#define LIT_MAIN_TEX " + std::to_string(int(parts.mainTexture)) + "\n#define LIT_DETAIL " +
+                                    std::to_string(int(parts.detail)) + "\n#define LIT_GRID " + std::to_string(int(parts.grid)) +
+                                    "\n#define LIT_DIRECTIONAL " + std::to_string(parts.suns) + "\n#define LIT_POINTS " +
+                                    std::to_string(parts.points) + "\n#define LIT_VERTEX_LIGHTS " +
+                                    std::to_string(parts.vertexLights) + "\n";
+        std::string error;
+        it->second = GlProgram::Load(folder_ / "lit.vert", folder_ / "lit.frag", defines + common_, error);
+        if (!it->second) Log::Error(error);
+    }
+    return it->second ? *it->second : *lit;
 }
 
 GLuint RenderDevice::Sampled(const std::shared_ptr<Texture>& texture, GLuint fallback) const {

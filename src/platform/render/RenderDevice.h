@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <unordered_map>
 
 #include "platform/render/GlProgram.h"
 #include "platform/render/Renderer.h"
@@ -33,6 +34,21 @@ struct RenderDevice {
     std::weak_ptr<void> Alive() const { return std::weak_ptr<void>(std::static_pointer_cast<void>(contextAlive)); }
     // The texture's device pixels, or `fallback` when it has none or is the target.
     GLuint Sampled(const std::shared_ptr<Texture>& texture, GLuint fallback) const;
+
+    // The lit program with only the parts a surface uses and its lights counted (the per-pixel
+    // suns first, then the points), built when first asked for; `lit` (everything in, lights
+    // counted at draw time) should one fail to build.
+    struct LitParts {
+        bool mainTexture = true, detail = true, grid = true;
+        int suns = 0, points = 0;  // per pixel
+        int vertexLights = 0;
+    };
+    GlProgram& Lit(const LitParts& parts);
+
+private:
+    std::filesystem::path folder_;
+    std::string common_;
+    std::unordered_map<unsigned, std::unique_ptr<GlProgram>> litByParts_;
 };
 
 }  // namespace skid

@@ -30,13 +30,6 @@ namespace {
 constexpr int kMaxPixelLights = 8;
 constexpr int kMaxVertexLights = 4;
 
-struct LightPick {
-    Vector4 position;  // w = 0: direction toward the light
-    Vector3 color;
-    float range = 1;
-    float importance = 0;
-};
-
 Matrix4x4 ViewProj(const Camera& camera) { return camera.projectionMatrix() * camera.worldToCameraMatrix(); }
 
 // The viewport's pixels under `part`, with two more round it for filtered reads at its edge.
@@ -227,9 +220,12 @@ void ScenePass::DrawSky(const Material& m, const View& view) {
     glDepthMask(GL_TRUE);
 }
 
-void ScenePass::PickLights(const Vector3& center, float radius, const View& view, const std::vector<Light*>* points,
-                           GlProgram& program) const {
-    std::vector<LightPick> picks;
+// The brightest sun is always lit per pixel, as players expect it to look the same everywhere;
+// the per-pixel suns go before the points, so that the program knows which is which.
+ScenePass::Lights ScenePass::PickLights(const Vector3& center, float radius, const View& view,
+                                        const std::vector<Light*>* points) const {
+    Lights lights;
+    std::vector<LightPick>& picks = lights.picks;
     auto consider = [&](const Light* l) {
         const Vector3 c = Vector3{l->color.r, l->color.g, l->color.b} * l->intensity;
         if (l->type == LightType::Directional) {
@@ -248,18 +244,23 @@ void ScenePass::PickLights(const Vector3& center, float radius, const View& view
     if (points)
         for (const Light* l : *points) consider(l);
     std::stable_sort(picks.begin(), picks.end(), [](const LightPick& a, const LightPick& b) { return a.importance > b.importance; });
-    // The brightest sun is always lit per pixel, as players expect it to look the same everywhere.
     int perPixel = std::clamp(view.settings->pixelLightCount, 0, kMaxPixelLights);
     if (perPixel == 0 && !picks.empty() && picks.front().position.w == 0) perPixel = 1;
-    perPixel = std::min(perPixel, int(picks.size()));
-    const int perVertex = std::min(int(picks.size()) - perPixel, kMaxVertexLights);
+    lights.perPixel = std::min(perPixel, int(picks.size()));
+    lights.perVertex = std::min(int(picks.size()) - lights.perPixel, kMaxVertexLights);
+    const auto perPixelEnd = picks.begin() + lights.perPixel;
+    lights.suns = int(std::stable_partition(picks.begin(), perPixelEnd, [](const LightPick& l) { return l.position.w == 0; }) -
+                      picks.begin());
+    return lights;
+}
 
+void ScenePass::UploadLights(const Lights& lights, GlProgram& program) const {
     auto upload = [&](const char* pos, const char* color, const char* range, int first, int count) {
         std::array<float, 4 * kMaxPixelLights> p{};
         std::array<float, 3 * kMaxPixelLights> c{};
         std::array<float, kMaxPixelLights> r{};
         for (int i = 0; i < count; ++i) {
-            const LightPick& l = picks[std::size_t(first + i)];
+            const LightPick& l = lights.picks[std::size_t(first + i)];
             std::copy_n(&l.position.x, 4, &p[std::size_t(i) * 4]);
             std::copy_n(&l.color.x, 3, &c[std::size_t(i) * 3]);
             r[std::size_t(i)] = l.range;
@@ -269,17 +270,27 @@ void ScenePass::PickLights(const Vector3& center, float radius, const View& view
         glUniform3fv(program.Location(color), count, c.data());
         glUniform1fv(program.Location(range), count, r.data());
     };
-    program.Set("uPixelLightCount", perPixel);
-    upload("uPixelLightPos", "uPixelLightColor", "uPixelLightRange", 0, perPixel);
-    program.Set("uVertexLightCount", perVertex);
-    upload("uVertexLightPos", "uVertexLightColor", "uVertexLightRange", perPixel, perVertex);
+    program.Set("uPixelLightCount", lights.perPixel);
+    upload("uPixelLightPos", "uPixelLightColor", "uPixelLightRange", 0, lights.perPixel);
+    program.Set("uVertexLightCount", lights.perVertex);
+    upload("uVertexLightPos", "uVertexLightColor", "uVertexLightRange", lights.perPixel, lights.perVertex);
 }
 
 void ScenePass::DrawSurface(const Surface& s, const View& view) {
     const Material& m = *s.material;
+    const GLuint mainTex = m.shader() == ShaderKind::Mirror ? 0 : device_.Sampled(m.GetTexture("_MainTex"), device_.white);
+    Lights lights;
     GlProgram* program = nullptr;
     switch (m.shader()) {
-        case ShaderKind::Lit: program = device_.lit.get(); break;
+        case ShaderKind::Lit: {
+            const Bounds& bounds = s.batch ? s.batch->bounds : s.drawable->bounds;
+            lights = PickLights(bounds.center(), bounds.extents().Length(), view,
+                                s.batch ? &drawables_->LightSet(s.batch->lights) : nullptr);
+            const RenderDevice::LitParts parts{mainTex != device_.white, m.GetFloat("_Detail") > 0, m.GetFloat("_GridSize") > 0,
+                                               lights.suns, lights.perPixel - lights.suns, lights.perVertex};
+            program = &device_.Lit(parts);
+            break;
+        }
         case ShaderKind::Mirror: program = device_.mirror.get(); break;
         case ShaderKind::Unlit:
         case ShaderKind::Sky:
@@ -302,13 +313,12 @@ void ScenePass::DrawSurface(const Surface& s, const View& view) {
         program->Set("uReflectionTex", 0);
         program->Set("uViewport", Vector4{float(vp.x), float(vp.y), float(vp.width), float(vp.height)});
     } else {
-        const GLuint mainTex = device_.Sampled(m.GetTexture("_MainTex"), device_.white);
         glBindTexture(GL_TEXTURE_2D, mainTex);
         program->Set("uMainTex", 0);
         program->Set("uHasMainTex", mainTex == device_.white ? 0 : 1);
     }
     if (m.shader() == ShaderKind::Lit) {
-        SetLighting(*program, m, s, view);
+        SetLighting(*program, m, lights, view);
     } else {
         program->Set("uVertexLightCount", 0);
     }
@@ -326,14 +336,12 @@ void ScenePass::DrawSurface(const Surface& s, const View& view) {
     device_.stats.triangles += part.indexCount / 3;
 }
 
-void ScenePass::SetLighting(GlProgram& program, const Material& m, const Surface& s, const View& view) {
+void ScenePass::SetLighting(GlProgram& program, const Material& m, const Lights& lights, const View& view) {
     const RenderSettings& settings = *view.settings;
     program.Set("uAmbient", Vector3{settings.ambientLight.r, settings.ambientLight.g, settings.ambientLight.b});
     program.Set("uFogColor", Vector3{settings.fogColor.r, settings.fogColor.g, settings.fogColor.b});
     program.Set("uFogDensity", settings.fog ? settings.fogDensity : 0.0f);
-    const Bounds& bounds = s.batch ? s.batch->bounds : s.drawable->bounds;
-    PickLights(bounds.center(), bounds.extents().Length(), view, s.batch ? &drawables_->LightSet(s.batch->lights) : nullptr,
-               program);
+    UploadLights(lights, program);
     glActiveTexture(GL_TEXTURE1);
     glBindTexture(GL_TEXTURE_2D, shadow_.depthTexture);
     program.Set("uShadowMap", 1);

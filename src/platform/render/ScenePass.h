@@ -68,10 +68,21 @@ private:
     const Material* ClearTarget(Camera& camera, const RenderSettings& settings);
     void DrawSky(const Material& sky, const View& view);
     void DrawSurface(const Surface& s, const View& view);
-    void SetLighting(GlProgram& program, const Material& m, const Surface& s, const View& view);
+    struct LightPick {
+        Vector4 position;  // w = 0: direction toward the light
+        Vector3 color;
+        float range = 1;
+        float importance = 0;
+    };
+    // The lights of one surface, most important first, but the per-pixel suns before the points.
+    struct Lights {
+        std::vector<LightPick> picks;
+        int perPixel = 0, perVertex = 0, suns = 0;  // suns: of the per-pixel ones
+    };
+    void SetLighting(GlProgram& program, const Material& m, const Lights& lights, const View& view);
     // Only `points` of the point lights when given (a batch's members that they reach).
-    void PickLights(const Vector3& center, float radius, const View& view, const std::vector<Light*>* points,
-                    GlProgram& program) const;
+    Lights PickLights(const Vector3& center, float radius, const View& view, const std::vector<Light*>* points) const;
+    void UploadLights(const Lights& lights, GlProgram& program) const;
 
     RenderDevice& device_;
     EffectsPass& effects_;

@@ -28,6 +28,11 @@ PieceMap Pieces(const std::vector<Vertex>& vertices, const std::vector<std::uint
 }
 }  // namespace
 
+bool StaticBatch::InPieces(const Bounds& worldBox) {
+    const Vector3 size = worldBox.max - worldBox.min;
+    return std::max(size.x, size.z) > kPiece;
+}
+
 StaticBatch::StaticBatch(std::shared_ptr<Material> material, int layer, bool castShadows, const std::vector<Part>& parts)
     : material_(std::move(material)), layer_(layer), castShadows_(castShadows) {
     std::vector<Vertex> vertices;
@@ -49,8 +54,7 @@ StaticBatch::StaticBatch(std::shared_ptr<Material> material, int layer, bool cas
             }
             triangles.push_back(renumber[i]);
         }
-        const Vector3 size = d.bounds.max - d.bounds.min;
-        const bool small = std::max(size.x, size.z) <= kPiece;
+        const bool small = !InPieces(d.bounds);
         parts_.push_back({std::uint32_t(members_.size()), 0});
         // A large member (a block's buildings, say) is culled piece by piece.
         const PieceMap pieces = small ? PieceMap{{{0, 0}, std::move(triangles)}} : Pieces(vertices, triangles);

@@ -28,6 +28,10 @@ public:
         Drawable* owner;
         std::size_t subMesh;
     };
+    // True for a part too large to be culled whole: its triangles are kept in pieces of the
+    // ground they cover, so that batching it pays even alone.
+    static bool InPieces(const Bounds& worldBox);
+
     // At least one part, each an opaque sub-mesh drawn with `material`.
     StaticBatch(std::shared_ptr<Material> material, int layer, bool castShadows, const std::vector<Part>& parts);
 

@@ -97,6 +97,21 @@ TEST_F(Batching, WhatABatchedBoxDoesShowsAtOnce) {
     }
 }
 
+// A ground 200 units a side in 20 by 20 squares, of a material nothing else wears: alone, it is
+// still drawn only in the pieces the view sees, and looks the same.
+TEST_F(Batching, ALargeRendererAloneIsDrawnOnlyWhereTheViewSeesIt) {
+    MeshRenderer& ground = AddBox("Ground", {0, -1, 0}, Unlit({0, 0, 1, 1}));
+    ground.mesh = MeshBuilder::Plane(200, 20);
+    const std::size_t groundTriangles = 20 * 20 * 2;
+    const PixelImage first = Draw();
+    EXPECT_EQ(renderer_->stats().triangles, 36 + groundTriangles);
+    const PixelImage settled = Settle();
+    EXPECT_EQ(draws(), 2);
+    EXPECT_GT(renderer_->stats().triangles, 36u);
+    EXPECT_LT(renderer_->stats().triangles, 36 + groundTriangles / 2);
+    EXPECT_TRUE(std::equal(first.data(), first.data() + kWidth * kHeight * 4, settled.data()));
+}
+
 // A box that was hidden while batched comes back where it was.
 TEST_F(Batching, AHiddenMemberShowsAgainWhenShown) {
     Settle();

@@ -1,5 +1,9 @@
 // Lit surfaces by pixels: the sun's shadow, the per-pixel light count and fog.
 
+#include <algorithm>
+#include <utility>
+#include <vector>
+
 #include "RenderFixture.h"
 #include "platform/render/Light.h"
 
@@ -67,6 +71,52 @@ TEST_F(Lighting, PointLightsBeyondThePerPixelCountFallBackToVertexLighting) {
     const int perVertex = RedAt(Draw(), 0, 0);
     EXPECT_GT(perPixel, 100);
     EXPECT_LT(perVertex, 5);
+}
+
+// Suns and lamps in any mix, on any look of ground: each light adds what it adds alone, so
+// that the ground under several shows the sum of what each showed.
+TEST_F(Lighting, EveryMixOfSunsAndLampsAddsUpOnEveryLookOfGround) {
+    TopCamera();
+    MeshRenderer& ground = Ground();
+    settings.ambientLight = Color::Black();
+    settings.fog = false;
+    settings.pixelLightCount = 8;
+    std::vector<Light*> lights;
+    for (auto [forward, intensity] : {std::pair{Vector3{1, -1, 0.3f}, 0.15f}, std::pair{Vector3{-0.5f, -1, -1}, 0.1f}}) {
+        lights.push_back(&AddLight(LightType::Directional, {0, 10, 0}, forward));
+        lights.back()->intensity = intensity;
+        lights.back()->shadowStrength = 0;
+    }
+    for (Vector3 at : {Vector3{-4, 1, 0}, Vector3{0, 1, 3}, Vector3{4, 1, -2}}) {
+        lights.push_back(&AddLight(LightType::Point, at, Vector3{0, -1, 0}));
+        lights.back()->intensity = 0.3f;
+        lights.back()->range = 4;
+    }
+    struct Look {
+        const char* name;
+        float detail, grid;
+    };
+    const Look looks[] = {{"plain", 0, 0}, {"grain and lines", 0.3f, 2}};
+    const std::vector<std::vector<int>> mixes = {{0, 1}, {0, 2, 3}, {0, 1, 2, 3, 4}, {2, 3, 4}};
+    auto show = [&](const std::vector<int>& on) {
+        for (std::size_t i = 0; i < lights.size(); ++i) lights[i]->SetEnabled(std::find(on.begin(), on.end(), int(i)) != on.end());
+        return Draw();
+    };
+    for (const Look& look : looks) {
+        ground.materials[0]->SetFloat("_Detail", look.detail);
+        ground.materials[0]->SetFloat("_GridSize", look.grid);
+        std::vector<PixelImage> alone;
+        for (int i = 0; i < int(lights.size()); ++i) alone.push_back(show({i}));
+        for (const std::vector<int>& mix : mixes) {
+            const PixelImage together = show(mix);
+            for (float x = -6; x <= 6; x += 1.5f)
+                for (float z = -4; z <= 4; z += 2) {
+                    int sum = 0;
+                    for (int i : mix) sum += RedAt(alone[std::size_t(i)], x, z);
+                    EXPECT_NEAR(RedAt(together, x, z), sum, int(mix.size())) << look.name << " lights " << mix.size() << " at " << x << ", " << z;
+                }
+        }
+    }
 }
 
 // A white wall lit by ambient light alone, 5 or 300 units away (its near face a quarter
