@@ -124,7 +124,9 @@ TEST_F(GarageFraming, EachPartsViewShowsThatPartWholeOnEveryCarClearOfTheBars) {
     ASSERT_TRUE(Press("SpoilerBar/NextSpoiler"));  // the high wing, the tallest of the first few
     ASSERT_TRUE(Press("SpoilerBar/NextSpoiler"));
     for (const PartView& view : views) {
-        if (std::string(view.button) != "Spoiler") ASSERT_TRUE(Press("Paint"));
+        if (std::string(view.button) != "Spoiler") {
+            ASSERT_TRUE(Press("Paint"));
+        }
         ASSERT_TRUE(Press(view.button));
         RunFor(4);  // the camera glides there
         ASSERT_EQ(Viewpoint(), world.Find("Viewpoints/P" + std::to_string(view.viewpoint))) << view.button;
