@@ -59,6 +59,7 @@ public:
     dtPolyRef NearestPoly(Vector3 point, int filter, Vector3& nearest);
     void Triangulate();
     void FollowBody(NavMeshAgent& agent);
+    void Place(NavMeshObstacle& obstacle, float dt);
 
     dtNavMesh* mesh = nullptr;
     dtNavMeshQuery* query = nullptr;
@@ -72,6 +73,7 @@ public:
     };
     std::vector<Filter> filters;  // index = crowd filter slot
     std::vector<NavMeshAgent*> agents;  // every enabled agent; crowdIndex_ -1 until it joins
+    std::vector<NavMeshObstacle*> obstacles;  // likewise
     NavMeshTriangulation triangulation;
     bool triangulated = false;
     std::unique_ptr<NavMeshBuild> building;  // a new mesh under way

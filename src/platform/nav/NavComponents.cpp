@@ -2,6 +2,7 @@
 
 #include "platform/data/ComponentRegistry.h"
 #include "platform/nav/NavMeshAgent.h"
+#include "platform/nav/NavMeshObstacle.h"
 #include "platform/nav/NavMeshSettings.h"
 #include "platform/nav/NavWalkable.h"
 
@@ -29,6 +30,9 @@ void RegisterNavComponents(ComponentRegistry& registry) {
         .Field("areaCosts", &NavMeshAgent::areaCosts)
         .Field("updatePosition", &NavMeshAgent::updatePosition)
         .Field("updateRotation", &NavMeshAgent::updateRotation);
+    registry.Register<NavMeshObstacle>("NavMeshObstacle")
+        .Field("radius", &NavMeshObstacle::radius)
+        .Field("height", &NavMeshObstacle::height);
 }
 
 }  // namespace skid

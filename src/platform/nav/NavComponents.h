@@ -4,7 +4,7 @@ namespace skid {
 
 class ComponentRegistry;
 
-// NavWalkable, NavMeshSettings and NavMeshAgent, with their scene-data fields.
+// NavWalkable, NavMeshSettings, NavMeshAgent and NavMeshObstacle, with their scene-data fields.
 void RegisterNavComponents(ComponentRegistry& registry);
 
 }  // namespace skid

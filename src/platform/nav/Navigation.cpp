@@ -11,6 +11,7 @@
 #include "platform/nav/NavBackend.h"
 #include "platform/nav/NavGeometry.h"
 #include "platform/nav/NavMeshAgent.h"
+#include "platform/nav/NavMeshObstacle.h"
 #include "platform/nav/NavMeshSettings.h"
 #include "platform/physics/RigidBody.h"
 
@@ -32,12 +33,32 @@ constexpr unsigned char kAvoidanceDepth = 1;
 constexpr float kFirstSampleReach = 4;   // metres: a nearest-point search's first box
 constexpr float kSampleGrowth = 4;
 constexpr float kFollowed = 0.001f;       // metres a driven body moves before its agent follows it
+// An obstacle's crowd velocity is whatever its object's is: no bound the crowd would clip it by.
+constexpr float kObstacleGrip = 1e6f;
+constexpr float kObstacleTopSpeed = 1e3f;
 
 bool EvenCosts(const NavMeshAgent& a) {
     const auto costs = AreaCosts(a.areaCosts);
     for (int area = 0; area < kNavAreaCount; ++area)
         if ((a.areaMask >> area) & 1 && costs[area] != 1.0f) return false;
     return true;
+}
+
+// An obstacle is placed and given its velocity each step: the crowd neither steers it nor keeps
+// it off the others, it only shows it to them.
+dtCrowdAgentParams ParamsOf(const NavMeshObstacle& o) {
+    dtCrowdAgentParams p{};
+    p.radius = std::max(o.radius, 0.01f);
+    p.height = std::max(o.height, 0.01f);
+    p.maxAcceleration = kObstacleGrip;
+    p.maxSpeed = kObstacleTopSpeed;
+    p.collisionQueryRange = p.radius;
+    p.pathOptimizationRange = 0;
+    p.separationWeight = 0;
+    p.updateFlags = 0;
+    p.obstacleAvoidanceType = 0;
+    p.queryFilterType = 0;
+    return p;
 }
 
 dtCrowdAgentParams ParamsOf(const NavMeshAgent& a, int filter) {
@@ -120,6 +141,7 @@ void Navigation::Backend::Use(dtNavMesh* newMesh, std::uint64_t newHash, int max
 
 void Navigation::Backend::Free() {
     for (NavMeshAgent* a : agents) a->crowdIndex_ = -1;
+    for (NavMeshObstacle* o : obstacles) o->crowdIndex_ = -1;
     dtFreeCrowd(crowd);
     dtFreeNavMeshQuery(query);
     dtFreeNavMesh(mesh);
@@ -233,6 +255,11 @@ void Navigation::ContinueBuild(int tiles) {
 void Navigation::JoinWaitingAgents() {
     Backend& b = *backend_;
     if (!b.crowd) return;
+    for (NavMeshObstacle* o : b.obstacles) {
+        if (o->crowdIndex_ >= 0) continue;
+        const dtCrowdAgentParams params = ParamsOf(*o);
+        o->crowdIndex_ = b.crowd->addAgent(ToDt(o->position()), &params);
+    }
     for (NavMeshAgent* a : b.agents) {
         if (a->crowdIndex_ >= 0) continue;
         const dtCrowdAgentParams params = ParamsOf(*a, b.FilterFor(a->areaMask, a->areaCosts));
@@ -271,6 +298,18 @@ void Navigation::RemoveAgent(NavMeshAgent& agent) {
     std::erase(b.agents, &agent);
 }
 
+void Navigation::AddObstacle(NavMeshObstacle& obstacle) {
+    obstacle.crowdIndex_ = -1;
+    backend_->obstacles.push_back(&obstacle);
+}
+
+void Navigation::RemoveObstacle(NavMeshObstacle& obstacle) {
+    Backend& b = *backend_;
+    if (obstacle.crowdIndex_ >= 0 && b.crowd) b.crowd->removeAgent(obstacle.crowdIndex_);
+    obstacle.crowdIndex_ = -1;
+    std::erase(b.obstacles, &obstacle);
+}
+
 // One crowd step in phases: the agents' fields in, DetourCrowd's update (paths, steering,
 // avoidance, integration), the agents' poses out.
 void Navigation::Simulate(World& world, double gameSeconds) {
@@ -286,6 +325,7 @@ void Navigation::Simulate(World& world, double gameSeconds) {
             const float dt = std::min(crowdSeconds_, kMaxCrowdStep);
             crowdSeconds_ = 0;
             PassParameters();
+            PlaceObstacles(dt);
             b.crowd->update(dt, nullptr);
             WritePoses(dt);
         }
@@ -305,6 +345,33 @@ void Navigation::Backend::FollowBody(NavMeshAgent& a) {
     if (dtVdist2DSqr(ag->npos, ToDt(at)) < kFollowed * kFollowed) return;
     ag->corridor.movePosition(ToDt(at), query, crowd->getFilter(ag->params.queryFilterType));
     dtVcopy(ag->npos, ag->corridor.getPos());
+}
+
+// Teleported to where its object is: onto the nearest polygon with a fresh corridor, or, with
+// none near, left off the mesh, where the crowd does not move it but others still meet it.
+void Navigation::Backend::Place(NavMeshObstacle& o, float dt) {
+    dtCrowdAgent* ag = crowd->getEditableAgent(o.crowdIndex_);
+    const Vector3 at = o.position();
+    const Vector3 velocity = o.TakeVelocity(dt);
+    Vector3 nearest = at;
+    const dtPolyRef ref = NearestPoly(at, 0, nearest);
+    ag->corridor.reset(ref, ToDt(ref ? nearest : at));
+    ag->boundary.reset();
+    ag->partial = false;
+    ag->ncorners = 0;
+    ag->nneis = 0;
+    ag->state = ref ? DT_CROWDAGENT_STATE_WALKING : DT_CROWDAGENT_STATE_INVALID;
+    dtVcopy(ag->npos, ToDt(at));
+    dtVcopy(ag->vel, ToDt(velocity));
+    dtVcopy(ag->dvel, ToDt(velocity));
+    ag->desiredSpeed = velocity.Length();
+    crowd->requestMoveVelocity(o.crowdIndex_, ToDt(velocity));
+}
+
+void Navigation::PlaceObstacles(float dt) {
+    Backend& b = *backend_;
+    for (NavMeshObstacle* o : b.obstacles)
+        if (o->crowdIndex_ >= 0) b.Place(*o, dt);
 }
 
 void Navigation::PassParameters() {

@@ -23,6 +23,7 @@
 namespace skid {
 
 class NavMeshAgent;
+class NavMeshObstacle;
 class World;
 
 // What a nearest-point search found. A failed search (no point of the mesh within the radius in
@@ -94,6 +95,8 @@ public:
     void MarkGeometryChanged() { geometryChanged_ = true; }
     void AddAgent(NavMeshAgent& agent);
     void RemoveAgent(NavMeshAgent& agent);
+    void AddObstacle(NavMeshObstacle& obstacle);
+    void RemoveObstacle(NavMeshObstacle& obstacle);
 
     class Backend;  // Detour's side; lives in this folder's sources only
     Backend& backend() { return *backend_; }
@@ -104,6 +107,7 @@ private:
     void JoinWaitingAgents();
     void Refresh();  // what a query does first
     void PassParameters();
+    void PlaceObstacles(float dt);
     void WritePoses(float dt);
     void TurnAgents(float dt);
     void DrawDebug(World& world);

@@ -6,6 +6,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/core/DebugDraw.h"
 #include "platform/core/Random.h"
@@ -90,6 +91,12 @@ protected:
     Random random{7};
     DebugDraw lines;
     World world;
+};
+
+// Records the contacts its object hears.
+struct ContactLog : Component {
+    void OnContactBegin(const Contact& c) override { others.push_back(c.otherObject ? c.otherObject->name() : ""); }
+    std::vector<std::string> others;
 };
 
 inline float Flat(Vector3 a, Vector3 b) { return std::hypot(a.x - b.x, a.z - b.z); }

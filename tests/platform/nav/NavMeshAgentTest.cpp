@@ -163,12 +163,6 @@ TEST_F(Street, KeepsWalkingWhenTheMeshIsRebuiltUnderIt) {
     EXPECT_EQ(navigation.info().builds, 2);
 }
 
-// Records the contacts its object hears.
-struct ContactLog : Component {
-    void OnContactBegin(const Contact& c) override { others.push_back(c.otherObject ? c.otherObject->name() : ""); }
-    std::vector<std::string> others;
-};
-
 TEST_F(Street, DrivesItsDynamicBodyAlongItsPathAndRoundAnotherOne) {
     for (float period : {0.0f, 1.0f / 20}) {
         SCOPED_TRACE(testing::Message() << "crowd stepped every " << period << " s");
