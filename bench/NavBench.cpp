@@ -22,6 +22,7 @@
 #include "platform/core/World.h"
 #include "platform/nav/NavBackend.h"
 #include "platform/nav/NavMeshAgent.h"
+#include "platform/nav/NavMeshObstacle.h"
 #include "platform/nav/NavMeshSettings.h"
 #include "platform/nav/NavWalkable.h"
 #include "platform/nav/Navigation.h"
@@ -34,6 +35,7 @@ namespace {
 
 constexpr float kFrame = 1.0f / 60;
 constexpr int kRetargetFrames = 300;  // every agent is sent somewhere new this often
+constexpr int kCruiseFrames = 240;    // the player's car drives 48 m along its street, then starts over
 constexpr int kRepetitions = 9;
 
 // The city of the play scene, with its ground (area 0) and pavements (area 1) walkable.
@@ -125,9 +127,12 @@ void CarAgent(NavMeshAgent& a) {
     a.areaMask = 1;
 }
 
-// Our agents on the shared city, moved by the navigation service's frame step.
+// Our agents on the shared city, moved by the navigation service's frame step, with the
+// player's car among them as an obstacle cruising up and down a street: the raw crowd has no
+// such extra agent.
 struct OurCrowd {
     std::vector<NavMeshAgent*> agents;
+    SceneObject* player = nullptr;
     const Traffic* traffic;
     int frame = 0;
 
@@ -139,9 +144,13 @@ struct OurCrowd {
             CarAgent(a);
             agents.push_back(&a);
         }
+        player = &city.world.CreateObject("Player");
+        player->AddComponent<NavMeshObstacle>();
         city.navigation.BuildIfChanged();
     }
     void Step(City& city) {
+        const float cruised = static_cast<float>(frame % kCruiseFrames) * kFrame * 12;
+        player->node().SetPosition(traffic->starts[0] + Vector3{cruised, 0, 0});
         if (frame++ % kRetargetFrames == 0)
             for (std::size_t i = 0; i < agents.size(); ++i)
                 agents[i]->SetDestination(traffic->legs[i][(frame / kRetargetFrames) % traffic->legs[i].size()]);

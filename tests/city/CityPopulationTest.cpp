@@ -15,6 +15,7 @@
 #include "drift/SkidMarks.h"
 #include "platform/fx/ParticleSystem.h"
 #include "platform/nav/NavMeshAgent.h"
+#include "platform/nav/NavMeshObstacle.h"
 #include "platform/nav/Navigation.h"
 #include "platform/physics/WheelCollider.h"
 #include "platform/render/MeshRenderer.h"
@@ -182,6 +183,49 @@ bool PavementAwayFromRoads(Navigation& nav, const SceneObject& block, Vector3& s
         }
     return false;
 }
+
+// Records whether the player's car met a given object.
+struct MetLog : Component {
+    void OnContactBegin(const Contact& c) override { met = met || c.otherObject == other; }
+    const SceneObject* other = nullptr;
+    bool met = false;
+};
+
+struct Follow {
+    const char* what;
+    bool seen;  // the player's car stands in the crowd
+    bool meets;
+};
+
+class Following : public CityPopulation, public ::testing::WithParamInterface<Follow> {};
+
+// A faster traffic car comes up behind the player's car cruising up the start street in its lane:
+// it slows or goes round, where a crowd blind to the player's car drives into it.
+TEST_P(Following, AFasterTrafficCarBehindInTheSameLaneDoesNotRunIntoThePlayersCar) {
+    const Follow f = GetParam();
+    car->GetComponent<NavMeshObstacle>()->SetEnabled(f.seen);
+    const Vector3 way = car->node().forward();
+    const Vector3 behind = car->node().position() - way * 14.0f;
+    const Ref<SceneObject> traffic(
+        &world.Instantiate(*population().carTemplates[0], {behind.x, 0.02f, behind.z}, Quaternion::LookRotation(way)));
+    NavMeshAgent& agent = *traffic->GetComponent<NavMeshAgent>();
+    MetLog& log = car->AddComponent<MetLog>();
+    log.other = traffic.get();
+    Frame();
+    ASSERT_TRUE(agent.SetDestination(car->node().position() + way * 120.0f));
+    for (int i = 0; i < 60 * 10; ++i) Frame({mph() < 12 ? 1.0f : 0.0f, 0, false});
+    EXPECT_EQ(log.met, f.meets);
+    ASSERT_TRUE(traffic);
+    if (f.meets) return;
+    EXPECT_FALSE(traffic->Child(0)->activeSelf()) << "not struck";
+    EXPECT_TRUE(agent.enabled());
+    EXPECT_GT(Dot(traffic->node().position() - behind, way), 40.0f) << "kept on its way";
+    EXPECT_GT(Dot(car->node().up(), Vector3{0, 1, 0}), 0.95f) << "the player's car stays on its wheels";
+}
+
+INSTANTIATE_TEST_SUITE_P(CityPopulation, Following,
+                         ::testing::Values(Follow{"seen", true, false}, Follow{"blind", false, true}),
+                         [](const auto& info) { return info.param.seen ? "Seen" : "Blind"; });
 
 // A traffic car may be made anywhere on the mesh, among a block's buildings too, far from any
 // road: each kind drives off the pavement onto the road and keeps to the roads from then on.
