@@ -19,6 +19,15 @@ const dtCrowdAgent* CrowdAgent(Navigation* navigation, int index) {
 }
 
 constexpr float kGrip = 10.0f;  // m/s² of drive beyond the agent's own acceleration
+// A body this far (m/s, across the ground) from the velocity it was last driven at is held back
+// by something in its way: it presses on with no more than the agent's own acceleration.
+constexpr float kHeldBack = 1.5f;
+
+bool HeldBack(const RigidBody& body) {
+    Vector3 shortfall = body.driveVelocity() - body.velocity();
+    shortfall.y = 0;
+    return body.driven() && shortfall.Length() > kHeldBack;
+}
 
 bool Searching(unsigned char state) {
     return state == DT_CROWDAGENT_TARGET_REQUESTING || state == DT_CROWDAGENT_TARGET_WAITING_FOR_QUEUE ||
@@ -50,7 +59,7 @@ RigidBody* NavMeshAgent::drivenBody() const {
 }
 
 void NavMeshAgent::DriveBody(Vector3 velocity) {
-    if (RigidBody* body = drivenBody()) body->Drive(velocity, std::max(acceleration, 0.0f) + kGrip);
+    if (RigidBody* body = drivenBody()) body->Drive(velocity, std::max(acceleration, 0.0f) + (HeldBack(*body) ? 0 : kGrip));
     else if (RigidBody* let = body_.get()) let->StopDriving();
 }
 

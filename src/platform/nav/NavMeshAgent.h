@@ -55,7 +55,9 @@ public:
     // The body it drives: its object's enabled rigid body while it moves its object, else null.
     RigidBody* drivenBody() const;
     // Drives that body at `velocity`, gripping harder than the agent accelerates, so that it holds
-    // its way against small bumps; a body it does not drive is left to the physics.
+    // its way against small bumps; a body held back from the last drive (by what it ran into)
+    // presses on only as hard as the agent accelerates. A body it does not drive is left to the
+    // physics.
     void DriveBody(Vector3 velocity);
 
     // --- kept by the navigation service

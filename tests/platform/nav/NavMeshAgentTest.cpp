@@ -228,6 +228,32 @@ TEST_F(Street, ABlowIsSharedByMassAndTheAgentGoesOnFromWhereItWasPushed) {
     }
 }
 
+// Run into a 15 t block that the crowd does not know of, the agent keeps pressing, but no
+// harder than its own acceleration: the block gains what the blow gives and then a slow push.
+TEST_F(Street, HeldBackByWhatItRanIntoItPressesOnlyAsHardAsItAccelerates) {
+    NavMeshAgent& car = BodyAgent("Car", {-20, 0, 0});
+    car.speed = 8;
+    car.acceleration = 4;
+    SceneObject& block = world.CreateObject("Block");
+    block.node().SetPosition({-8, 0.05f, 0});
+    BoxCollider& box = block.AddComponent<BoxCollider>();
+    box.size = {2, 1.2f, 3};
+    box.center = {0, 0.7f, 0};
+    RigidBody& heavy = block.AddComponent<RigidBody>();
+    heavy.mass = 15000;
+    heavy.useGravity = false;
+    ContactLog& heard = block.AddComponent<ContactLog>();
+    ASSERT_TRUE(car.SetDestination({28, 0, 0}));
+    ASSERT_TRUE(RunUntil(5, [&] { return !heard.others.empty(); }));
+    Run(0.2);
+    const float afterBlow = heavy.velocity().x;
+    Run(3);
+    // Its 1 t pressing at 4 m/s² moves the 16 t pair at a quarter m/s²; its grip would push it
+    // at more than three times that.
+    EXPECT_LT(heavy.velocity().x - afterBlow, 3 * 0.25f * 1.3f) << "from " << afterBlow << " m/s";
+    EXPECT_GT(heavy.velocity().x - afterBlow, 3 * 0.25f * 0.5f) << "still pressing";
+}
+
 TEST_F(Street, SwitchedOffItHandsItsBodyToThePhysicsAtTheSpeedItDrove) {
     NavMeshAgent& car = BodyAgent("Car", {-20, 0, 0});
     car.speed = 8;
