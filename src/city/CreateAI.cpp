@@ -49,6 +49,8 @@ bool CreateAI::FindSpot(Vector3& spot) {
     const Vector3 candidate = node().position() + world().Service<Random>().insideUnitSphere() * kSpawnRadius;
     NavMeshHit hit;
     if (!navigation->SamplePosition(candidate, hit, kSpawnRadius, kNavAllAreas)) return false;
+    // Made inside the player's car, the two bodies would fling each other apart.
+    if (navigation->NearObstacle(hit.position, kObstacleRoom)) return false;
     for (Collider* c : physics->OverlapSphere(hit.position, kClearRadius, kAllLayers))
         if (c->object().CompareTag("Human") || c->object().CompareTag("Vehicle")) return false;
     spot = hit.position;

@@ -21,6 +21,7 @@ public:
 
     static constexpr float kSpawnRadius = 200;   // metres round the spawner
     static constexpr float kClearRadius = 25;    // metres round the spot free of agents
+    static constexpr float kObstacleRoom = 3;    // metres between the spot and an obstacle's circle
 
     void Update() override;
 

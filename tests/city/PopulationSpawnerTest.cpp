@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "city/CityAgentsFixture.h"
+#include "platform/nav/NavMeshObstacle.h"
 #include "platform/log/Log.h"
 
 namespace skid {
@@ -113,6 +114,36 @@ TEST_F(PopulationSpawner, ASpotNearAnotherAgentIsRefusedAndOtherTagsDoNotCount) 
             for (const char* tag : {"Human", "Vehicle"})
                 for (SceneObject* o : world.FindObjectsWithTag(tag)) world.DestroyImmediate(*o);
         }
+    }
+}
+
+// A spot whose sphere holds the player's car is taken, but never one in the car itself: a body
+// made inside another flings them both. The car's obstacle circle, with room for the agent, is
+// kept clear; a car without one shows that the draw does land there.
+TEST_F(PopulationSpawner, NoAgentIsMadeInsideThePlayersCar) {
+    for (bool obstacle : {true, false}) {
+        SCOPED_TRACE(obstacle ? "the car is an obstacle" : "no obstacle on the car");
+        Stills();
+        SceneObject& player = PlayerCar({0, 0, 0});
+        if (obstacle) player.AddComponent<NavMeshObstacle>().radius = 20;
+        AIContoller& m = Manager();
+        CreateAI& spawner = Spawner({0, 0, 0});
+        spawner.createCars = spawner.createHumans = false;
+        Frame();
+        int made = 0, inside = 0;
+        for (int i = 0; i < 200; ++i) {
+            spawner.CreateAICar(carTemplate);
+            for (AICarControl* car : world.FindObjectsOfType<AICarControl>()) {
+                ++made;
+                if (Flat(car->node().position(), {0, 0, 0}) < 20 + CreateAI::kObstacleRoom) ++inside;
+                world.DestroyImmediate(car->object());
+            }
+            m.currentCars = 0;
+        }
+        EXPECT_GT(made, 50);
+        if (obstacle) EXPECT_EQ(inside, 0);
+        else EXPECT_GT(inside, 0);
+        for (SceneObject* o : {&player, &m.object(), &spawner.object()}) world.DestroyImmediate(*o);
     }
 }
 

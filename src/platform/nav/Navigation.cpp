@@ -448,6 +448,15 @@ bool Navigation::SamplePosition(Vector3 source, NavMeshHit& hit, float maxDistan
     return true;
 }
 
+bool Navigation::NearObstacle(Vector3 point, float reach) const {
+    for (const NavMeshObstacle* o : backend_->obstacles) {
+        Vector3 apart = o->position() - point;
+        apart.y = 0;
+        if (apart.Length() < o->radius + reach) return true;
+    }
+    return false;
+}
+
 const NavMeshTriangulation& Navigation::CalculateTriangulation() {
     BuildIfChanged();
     Backend& b = *backend_;

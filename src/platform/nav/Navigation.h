@@ -83,6 +83,8 @@ public:
     // The nearest point of the mesh within maxDistance of `source` on a polygon whose area bit is
     // in areaMask (bit i is area type i; -1 all). Returns hit.hit; see NavMeshHit for a failure.
     bool SamplePosition(Vector3 source, NavMeshHit& hit, float maxDistance, int areaMask);
+    // Whether `point` is within `reach` metres (across the ground) of an obstacle's circle.
+    bool NearObstacle(Vector3 point, float reach) const;
     // Valid until the mesh is next rebuilt. A build under way is finished first: what agents
     // measure the mesh by must be all of it.
     const NavMeshTriangulation& CalculateTriangulation();
