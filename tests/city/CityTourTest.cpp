@@ -1,7 +1,9 @@
 // The city played headless for a stretch with the spawner on, the car driven by the shipped tour
 // script (assets/input/city-tour.json) through the streets and the plaza: the population stays
-// within its limits every frame, the car strikes agents along the way, nothing logs an error and
-// memory stays level. Two minutes by default; SKIDLINE_TOUR_SECONDS sets a longer run to measure.
+// within its limits every frame, nothing logs an error and memory stays level. Traffic and
+// pedestrians keep clear of the car, so the tour's strikes are printed, not required (a strike
+// itself is tested in CityPopulationTest). Two minutes by default; SKIDLINE_TOUR_SECONDS sets a
+// longer run to measure.
 
 #include <cstdlib>
 #include <fstream>
@@ -65,7 +67,6 @@ TEST_F(CityTour, TheSpawnerKeepsTheCityWithinItsLimitsWhileTheCarTours) {
                 population.humansStruck, mostCars, mostHumans, firstMinute, lastMinute);
     EXPECT_GT(population.carsMade, population.maxCars / 2);
     EXPECT_GT(population.humansMade, population.maxHumans / 2);
-    EXPECT_GT(population.carsStruck + population.humansStruck, 0) << "the tour strikes agents along the way";
     for (const LogLine& line : log.Lines()) EXPECT_NE(line.level, LogLevel::Error) << line.text;
     EXPECT_LT(lastMinute - firstMinute, firstMinute / 20) << "memory grows";
     world.RemoveSystem(player);
