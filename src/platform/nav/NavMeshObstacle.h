@@ -2,7 +2,8 @@
 // A moving thing the crowd's agents must see but not steer, such as the player's car: each crowd
 // step it stands in the crowd where its object is, moving as its rigid body moves, so agents
 // slow for it or go round it as they do round each other. It reads its object and never moves
-// it. Off the mesh it is still a neighbour to agents near enough, at its own height.
+// it. Just off the mesh (a car across the road's edge) it is met where it truly is; farther off
+// than the crowd's reach it is marked off the mesh, and no agent could come near it anyway.
 
 #include "platform/core/Component.h"
 #include "platform/core/Math.h"
