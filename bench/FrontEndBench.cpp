@@ -179,6 +179,20 @@ BENCHMARK(BM_LoadCity)->Iterations(10)->Repetitions(kRepetitions)->ReportAggrega
 
 // ------------------------------------------------------------------ loading-screen frames
 
+// The press of `button` in `from`, and the frames up to the one that switches to the next scene.
+// The worst of those frames; negative when the next scene never came.
+double FramesToNextScene(Scenes& s, const char* from, const char* button) {
+    if (!s.world.LoadSceneNow(from)) return -1;
+    for (int i = 0; i < 10; ++i) s.Frame();
+    if (!s.Click(button)) return -1;
+    double worst = 0;
+    for (int i = 0; i < kMostLoadingFrames; ++i) {
+        worst = std::max(worst, s.Frame());
+        if (s.world.activeScene().name != from) return worst;
+    }
+    return -1;
+}
+
 // The worst frame from the press of `button` in `from` up to the frame that switches to the next
 // scene, which builds it and draws it first, and of the `after` frames that follow it: each
 // iteration's time is that one frame. The menu's bar runs a handful of frames, the garage's panel
@@ -188,17 +202,24 @@ void WorstLoadingFrame(benchmark::State& state, const char* from, const char* bu
     if (!o.renderer) return state.SkipWithError(o.error.c_str());
     Scenes s(o.renderer.get());
     for (auto _ : state) {
-        if (!s.world.LoadSceneNow(from)) return state.SkipWithError("the scene does not load");
-        for (int i = 0; i < 10; ++i) s.Frame();
-        if (!s.Click(button)) return state.SkipWithError("the button is not on show");
-        double worst = 0;
-        bool switched = false;
-        for (int i = 0; i < kMostLoadingFrames && !switched; ++i) {
-            worst = std::max(worst, s.Frame());
-            switched = s.world.activeScene().name != from;
-        }
-        if (!switched) return state.SkipWithError("the next scene never came");
+        double worst = FramesToNextScene(s, from, button);
+        if (worst < 0) return state.SkipWithError("the next scene never came");
         for (int i = 0; i < after; ++i) worst = std::max(worst, s.Frame());
+        state.SetIterationTime(worst);
+    }
+}
+
+// The city's first ten frames after the garage's Drive switched to it: the worst of them, the
+// frame that starts it a second time among them.
+void BM_CityEntryWorstFrame(benchmark::State& state) {
+    Offscreen& o = Offscreen::Get();
+    if (!o.renderer) return state.SkipWithError(o.error.c_str());
+    Scenes s(o.renderer.get());
+    for (auto _ : state) {
+        if (FramesToNextScene(s, "Garage", "Canvas/Garage/Drive") < 0)
+            return state.SkipWithError("the city never came");
+        double worst = 0;
+        for (int i = 0; i < 10; ++i) worst = std::max(worst, s.Frame());
         state.SetIterationTime(worst);
     }
 }
@@ -215,6 +236,7 @@ void BM_GarageLoadingPanelAndCityFirstFramesWorst(benchmark::State& state) {
 BENCHMARK(BM_MenuLoadingBarWorstFrame)->Iterations(3)->Repetitions(kRepetitions)->UseManualTime()->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GarageLoadingPanelWorstFrame)->Iterations(1)->Repetitions(kRepetitions)->UseManualTime()->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GarageLoadingPanelAndCityFirstFramesWorst)->Iterations(1)->Repetitions(kRepetitions)->UseManualTime()->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CityEntryWorstFrame)->Iterations(1)->Repetitions(kRepetitions)->UseManualTime()->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond);
 
 // Normal frames of a scene on show, nothing loading and its navigation mesh whole: each iteration
 // one frame, or the worst of `frames` frames, as many as a loading screen runs, so that both meet
@@ -252,6 +274,8 @@ SKID_RATIO(SKID_REPS("BM_LoadCity/iterations:10"), SKID_REPS("BM_LoadTestpad/ite
 SKID_RATIO(SKID_TIMED("BM_MenuLoadingBarWorstFrame/iterations:3"), SKID_TIMED("BM_GarageFrame/iterations:120"), 2.0);
 SKID_RATIO(SKID_TIMED("BM_GarageLoadingPanelWorstFrame/iterations:1"), SKID_TIMED("BM_CityFrame/iterations:120"), 2.0);
 SKID_RATIO(SKID_TIMED("BM_GarageLoadingPanelWorstFrame/iterations:1"), SKID_TIMED("BM_GarageFrameWorstOf240/iterations:1"), 2.0);
+// The city started again on entry: a frame that builds the whole city anew, against a normal one.
+SKID_RATIO(SKID_TIMED("BM_CityEntryWorstFrame/iterations:1"), SKID_TIMED("BM_CityFrame/iterations:120"), 2.0);
 
 }  // namespace
 }  // namespace skid

@@ -1,6 +1,7 @@
 #include "city/CityBuilder.h"
 
 #include <algorithm>
+#include <mutex>
 #include <string>
 
 #include "city/CityMeshes.h"
@@ -22,6 +23,17 @@ constexpr float kLampPostHeight = 5.6f;
 constexpr float kTrunk = 0.4f;
 constexpr float kTrunkHeight = 2.6f;
 const Vector3 kBarrierSize{7, 1.1f, 0.7f};
+
+// The last city built, held only by that city's objects: reused while they still stand, gone
+// with them. Scenes are built on a loader thread too.
+struct StandingCity {
+    CitySettings settings;
+    float pavementHeight = 0, wallHeight = 0;
+    std::weak_ptr<const CityLayout> layout;
+    std::vector<std::weak_ptr<Mesh>> meshes;
+};
+std::mutex standingMutex;
+StandingCity standing;
 
 std::unique_ptr<SceneObject> Made(std::string name, std::string tag, Vector3 position) {
     auto o = std::make_unique<SceneObject>(std::move(name));
@@ -50,12 +62,33 @@ void Collide(SceneObject& o, Vector3 centre, Vector3 size) {
 void CityBuilder::Preload() {
     CitySettings settings = *this;
     settings.colours = std::max<int>(1, static_cast<int>(buildingMaterials.size()));
-    layout_ = std::make_unique<CityLayout>(settings);
+    {
+        std::lock_guard lock(standingMutex);
+        if (standing.settings == settings && standing.pavementHeight == pavementHeight && standing.wallHeight == wallHeight) {
+            layout_ = standing.layout.lock();
+            for (const auto& mesh : standing.meshes) standing_.push_back(mesh.lock());
+        }
+    }
+    const bool whole = std::all_of(standing_.begin(), standing_.end(), [](const auto& m) { return m != nullptr; });
+    if (!layout_ || !whole) {
+        layout_ = std::make_shared<CityLayout>(settings);
+        standing_.clear();
+    }
     SceneObject& city = object();
     BuildGround(city);
     for (std::size_t i = 0; i < layout_->blocks().size(); ++i) BuildBlock(city, layout_->blocks()[i], static_cast<int>(i));
     BuildBoundary(city);
     BuildBarriers(city);
+    std::lock_guard lock(standingMutex);
+    standing = {settings, pavementHeight, wallHeight, layout_, {meshes_.begin(), meshes_.end()}};
+    meshes_.clear();
+    standing_.clear();
+}
+
+std::shared_ptr<Mesh> CityBuilder::MeshFor(const std::function<std::shared_ptr<Mesh>()>& make) {
+    const std::size_t next = meshes_.size();
+    meshes_.push_back(next < standing_.size() ? standing_[next] : make());
+    return meshes_.back();
 }
 
 // Copying a template needs the world.
@@ -67,11 +100,11 @@ void CityBuilder::BuildGround(SceneObject& city) {
     auto ground = Made("Ground", "Road", {});
     Collide(*ground, {0, -kGroundDepth / 2, 0}, size);
     Walkable(*ground, kRoadArea);
-    Draw(*ground, CityMeshes::Slab(size, 0), {road}, false);
+    Draw(*ground, MeshFor([&] { return CityMeshes::Slab(size, 0); }), {road}, false);
     auto markings = Made("RoadMarkings", "Road", {});
-    Draw(*markings, CityMeshes::RoadMarkings(*layout_), {roadPaint}, false);
+    Draw(*markings, MeshFor([&] { return CityMeshes::RoadMarkings(*layout_); }), {roadPaint}, false);
     auto land = Made("Verge", "Untagged", {});
-    Draw(*land, CityMeshes::Slab({size.x + 2 * kVerge, 1, size.z + 2 * kVerge}, -0.02f), {verge}, false);
+    Draw(*land, MeshFor([&] { return CityMeshes::Slab({size.x + 2 * kVerge, 1, size.z + 2 * kVerge}, -0.02f); }), {verge}, false);
     city.AddChild(std::move(ground));
     city.AddChild(std::move(markings));
     city.AddChild(std::move(land));
@@ -85,7 +118,7 @@ void CityBuilder::BuildBlock(SceneObject& city, const CityBlock& block, int inde
     auto slab = Made("Block" + std::to_string(block.column) + "_" + std::to_string(block.row), "Pavement", origin);
     Collide(*slab, {0, pavementHeight / 2, 0}, {block.area.Width(), pavementHeight, block.area.Depth()});
     Walkable(*slab, kPavementArea);
-    Draw(*slab, CityMeshes::Pavement(block, pavementHeight), {pavement}, false);
+    Draw(*slab, MeshFor([&] { return CityMeshes::Pavement(block, pavementHeight); }), {pavement}, false);
 
     auto buildings = Made("Buildings", "Wall", {});
     for (const CityBuilding& b : block.buildings) {
@@ -96,7 +129,7 @@ void CityBuilder::BuildBlock(SceneObject& city, const CityBlock& block, int inde
     looks.resize(static_cast<std::size_t>(s.colours));
     looks.push_back(litWindow);
     looks.push_back(darkWindow);
-    Draw(*buildings, CityMeshes::Buildings(block, s, origin, static_cast<std::uint32_t>(s.seed * 7919 + index)), looks);
+    Draw(*buildings, MeshFor([&] { return CityMeshes::Buildings(block, s, origin, static_cast<std::uint32_t>(s.seed * 7919 + index)); }), looks);
 
     auto furniture = Made("StreetFurniture", "Wall", {});
     for (const Vector3& lamp : layout_->lamps())
@@ -105,7 +138,7 @@ void CityBuilder::BuildBlock(SceneObject& city, const CityBlock& block, int inde
     for (const Vector3& tree : layout_->trees())
         if (block.area.Contains(tree.x, tree.z))
             Collide(*furniture, tree - origin + Vector3{0, kTrunkHeight / 2, 0}, {kTrunk, kTrunkHeight, kTrunk});
-    Draw(*furniture, CityMeshes::StreetFurniture(*layout_, block.area, origin), {lampPost, lampLight, trunk, foliage});
+    Draw(*furniture, MeshFor([&] { return CityMeshes::StreetFurniture(*layout_, block.area, origin); }), {lampPost, lampLight, trunk, foliage});
 
     slab->AddChild(std::move(buildings));
     slab->AddChild(std::move(furniture));
@@ -126,7 +159,7 @@ void CityBuilder::BuildBoundary(SceneObject& city) {
     for (const Side& side : sides) {
         auto o = Made(side.name, "Wall", side.centre);
         Collide(*o, {0, wallHeight / 2, 0}, side.size);
-        Draw(*o, CityMeshes::Slab(side.size, wallHeight), {wall});
+        Draw(*o, MeshFor([&] { return CityMeshes::Slab(side.size, wallHeight); }), {wall});
         city.AddChild(std::move(o));
     }
 }
@@ -137,7 +170,7 @@ void CityBuilder::BuildBarriers(SceneObject& city) {
         auto o = Made("Barrier" + std::to_string(++n), "Wall", barrier.centre);
         o->node().SetLocalRotation(Quaternion::Euler({0, barrier.yaw, 0}));
         Collide(*o, {0, kBarrierSize.y / 2, 0}, kBarrierSize);
-        Draw(*o, CityMeshes::Slab(kBarrierSize, kBarrierSize.y), {wall});
+        Draw(*o, MeshFor([&] { return CityMeshes::Slab(kBarrierSize, kBarrierSize.y); }), {wall});
         city.AddChild(std::move(o));
     }
 }

@@ -9,6 +9,7 @@
 // and pavements are walkable for the city's agents (navigation areas 0 road and 1 pavement); every
 // other collider is an obstacle they go round.
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -18,6 +19,7 @@
 namespace skid {
 
 class Material;
+class Mesh;
 class ObjectTemplate;
 class SceneObject;
 
@@ -35,6 +37,8 @@ public:
     std::shared_ptr<Material> litWindow, darkWindow, road, roadPaint, pavement, lampPost, lampLight, trunk, foliage, verge,
         wall;
 
+    // A city built again from the same settings while the last one stands (the reload on entry)
+    // shares its layout and meshes, already on the graphics device, instead of making them anew.
     void Preload() override;
     void Awake() override;
 
@@ -42,13 +46,17 @@ public:
     const CityLayout* layout() const { return layout_.get(); }
 
 private:
+    // The next mesh of this build: the standing city's, or made by `make`.
+    std::shared_ptr<Mesh> MeshFor(const std::function<std::shared_ptr<Mesh>()>& make);
     void BuildGround(SceneObject& city);
     void BuildBlock(SceneObject& city, const CityBlock& block, int index);
     void BuildBoundary(SceneObject& city);
     void BuildBarriers(SceneObject& city);
     void PlaceShopWindows(SceneObject& city);
 
-    std::unique_ptr<CityLayout> layout_;
+    std::shared_ptr<const CityLayout> layout_;
+    // While it builds: its meshes in the order made, and the standing city's when that matches.
+    std::vector<std::shared_ptr<Mesh>> meshes_, standing_;
 };
 
 }  // namespace skid

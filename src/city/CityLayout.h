@@ -28,6 +28,8 @@ struct CitySettings {
     float lampSpacing = 30;     // m between street lamps along a pavement [Limit: >= 5]
     int seed = 1;               // picks heights, depths and colours
     int colours = 4;            // building colours to pick from [Limit: >= 1]
+
+    bool operator==(const CitySettings&) const = default;
 };
 
 struct CityRect {

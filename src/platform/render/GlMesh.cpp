@@ -34,7 +34,9 @@ GlMesh::~GlMesh() {
 
 GlMesh& GlMesh::Of(const Mesh& mesh, const std::weak_ptr<void>& contextAlive) {
     auto* gl = dynamic_cast<GlMesh*>(mesh.gpu().get());
-    if (!gl || gl->version_ != mesh.version()) {
+    // A mesh outlives a renderer when a later scene shares it: that context's copy is no use.
+    const bool otherContext = gl && (gl->contextAlive_.owner_before(contextAlive) || contextAlive.owner_before(gl->contextAlive_));
+    if (!gl || gl->version_ != mesh.version() || otherContext) {
         mesh.gpu() = std::make_shared<GlMesh>(mesh, contextAlive);
         gl = static_cast<GlMesh*>(mesh.gpu().get());
     }
