@@ -68,6 +68,25 @@ TEST_F(CityReload, TheSecondStartIsTheSameCityNewlyMadeOnTheFirstOnesMeshes) {
     EXPECT_TRUE(SpeedUpTo(20)) << "the reloaded car drives";
 }
 
+// As the player comes: the city read on the loader thread behind the garage, then started again
+// on the main thread.
+TEST_F(CityReload, FromTheGarageTheCityReadBehindItIsStartedAgainWhole) {
+    ASSERT_TRUE(loaded);
+    ASSERT_TRUE(world.LoadSceneNow("Garage"));
+    auto load = world.LoadSceneAsync("city");
+    ASSERT_NE(load, nullptr);
+    for (int i = 0; i < 600 && world.activeScene().name != "city"; ++i) world.Frame(kFrame);
+    ASSERT_EQ(world.activeScene().name, "city");
+    const Built first = Look();
+    RunStartFrames();
+    EXPECT_EQ(prefs.ReadInt("Loaded"), kReloadDone);
+    const Built second = Look();
+    EXPECT_FALSE(first.builder);
+    ASSERT_TRUE(second.builder);
+    EXPECT_EQ(Set(second), Set(first));
+    EXPECT_EQ(PlayerCars().size(), 1u);
+}
+
 TEST_F(CityReload, OtherSettingsBuildTheirOwnMeshes) {
     ASSERT_TRUE(Load());
     const Built seven = Look();

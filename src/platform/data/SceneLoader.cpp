@@ -64,6 +64,14 @@ json ParseFile(const std::string& label, std::string_view text) {
     }
 }
 
+// Nothing when the file cannot be looked at: it is then read afresh, and refused there.
+std::optional<FileStamp> StampOf(const std::filesystem::path& path) {
+    std::error_code e1, e2;
+    FileStamp stamp{std::filesystem::last_write_time(path, e1), std::filesystem::file_size(path, e2)};
+    if (e1 || e2) return std::nullopt;
+    return stamp;
+}
+
 std::string ReadText(const std::filesystem::path& path, const std::string& label) {
     std::ifstream in(path, std::ios::binary);
     if (!in) throw Refusal{Where{label}.Say("cannot be read (" + path.string() + ")")};
@@ -133,6 +141,11 @@ struct PendingBinding {
 };
 
 }  // namespace
+
+struct ParsedFile {
+    FileStamp stamp;
+    json doc;
+};
 
 // ------------------------------------------------------------------ templates
 
@@ -530,23 +543,40 @@ SceneLoader::SceneLoader(const ComponentRegistry& registry, const AssetCatalog& 
 SceneLoader::~SceneLoader() = default;
 
 std::unique_ptr<PreparedScene> SceneLoader::Prepare(const SceneEntry& entry, std::string& error) {
+    return PrepareFile(entry, error, nullptr);
+}
+
+std::unique_ptr<PreparedScene> SceneLoader::Prepare(const SceneEntry& entry, std::string& error, SceneLoadSteps& steps) {
+    return PrepareFile(entry, error, &steps);
+}
+
+std::unique_ptr<PreparedScene> SceneLoader::PrepareFile(const SceneEntry& entry, std::string& error, SceneLoadSteps* steps) {
     try {
-        std::string text = ReadText(root_ / entry.file, entry.file);
-        return PrepareText(entry.file, text, error);
+        const std::shared_ptr<const ParsedFile> file = Parsed(entry.file);
+        SceneBuilder builder(*this, entry.file);
+        return std::make_unique<BuiltScene>(builder.BuildScene(file->doc, steps));
     } catch (const Refusal& r) {
         error = r.message;
         return nullptr;
     }
 }
 
-std::unique_ptr<PreparedScene> SceneLoader::Prepare(const SceneEntry& entry, std::string& error, SceneLoadSteps& steps) {
-    try {
-        std::string text = ReadText(root_ / entry.file, entry.file);
-        return PrepareText(entry.file, text, error, &steps);
-    } catch (const Refusal& r) {
-        error = r.message;
-        return nullptr;
-    }
+std::shared_ptr<const ParsedFile> SceneLoader::Parsed(const std::string& file) {
+    const std::filesystem::path path = root_ / file;
+    const std::string key = path.lexically_normal().string();
+    const std::optional<FileStamp> stamp = StampOf(path);
+    {
+        std::lock_guard lock(scenesMutex_);
+        auto it = scenes_.find(key);
+        if (stamp && it != scenes_.end() && it->second->stamp == *stamp) return it->second;
+    }  // unlocked while parsing: the other thread's scene need not wait
+    auto parsed = std::make_shared<ParsedFile>();
+    parsed->doc = ParseFile(file, ReadText(path, file));
+    if (!stamp) return parsed;
+    parsed->stamp = *stamp;
+    std::lock_guard lock(scenesMutex_);
+    scenes_[key] = parsed;
+    return parsed;
 }
 
 std::unique_ptr<PreparedScene> SceneLoader::PrepareText(std::string_view fileName, std::string_view text,
@@ -569,9 +599,11 @@ std::shared_ptr<const ObjectTemplate> SceneLoader::LoadTemplate(const std::strin
                                                                std::vector<std::string> chain) {
     // One key for every spelling of a path ("./templates/a.json", "templates/x/../a.json").
     const std::string key = (root_ / file).lexically_normal().string();
+    const std::optional<FileStamp> stamp = StampOf(root_ / file);
     {
         std::lock_guard lock(templatesMutex_);
-        if (auto it = templates_.find(key); it != templates_.end()) return it->second;
+        auto it = templates_.find(key);
+        if (stamp && it != templates_.end() && it->second.stamp == *stamp) return it->second.kept;
     }  // unlocked while reading: a template's check reads the templates it copies
     try {
         if (std::find(chain.begin(), chain.end(), key) != chain.end())
@@ -588,8 +620,11 @@ std::shared_ptr<const ObjectTemplate> SceneLoader::LoadTemplate(const std::strin
         chain.push_back(key);
         SceneBuilder check(*this, file, std::move(chain));
         check.BuildTemplateRoot(t->Root());  // refuses a bad file now, not at its first copy
+        if (!stamp) return t;
         std::lock_guard lock(templatesMutex_);
-        return templates_.try_emplace(key, t).first->second;  // read twice at once: the first kept
+        KeptTemplate& kept = templates_[key];
+        if (kept.stamp != *stamp || !kept.kept) kept = {*stamp, t};  // read twice at once: the first kept
+        return kept.kept;
     } catch (const Refusal& r) {
         error = r.message;
         return nullptr;

@@ -5,7 +5,11 @@
 // value of the wrong type or outside its field's range, nests deeper than the reader goes, or copies
 // a template that copies itself, is refused whole, with one message naming the file, the object
 // path, the component and the field.
+//
+// Files are parsed once and kept while they stay as they were (the same modification time and
+// size): a scene started again does not parse its file and templates again, a changed file is.
 
+#include <cstdint>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -18,6 +22,15 @@
 #include "platform/data/ComponentRegistry.h"
 
 namespace skid {
+
+// When a file was last written and how long it is: a kept copy is good while both hold.
+struct FileStamp {
+    std::filesystem::file_time_type written{};
+    std::uintmax_t size = 0;
+    bool operator==(const FileStamp&) const = default;
+};
+
+struct ParsedFile;
 
 class SceneLoader : public SceneSource {
 public:
@@ -40,14 +53,24 @@ public:
 
 private:
     friend class SceneBuilder;
+    struct KeptTemplate {
+        FileStamp stamp;
+        std::shared_ptr<const ObjectTemplate> kept;
+    };
     // `chain`: the template files being read that led to this one.
     std::shared_ptr<const ObjectTemplate> LoadTemplate(const std::string& file, std::string& error,
                                                        std::vector<std::string> chain);
+    std::unique_ptr<PreparedScene> PrepareFile(const SceneEntry& entry, std::string& error, SceneLoadSteps* steps);
+    // A scene file parsed, or kept from the last time while unchanged; throws its refusal.
+    std::shared_ptr<const ParsedFile> Parsed(const std::string& file);
+
     const ComponentRegistry& registry_;
     const AssetCatalog& assets_;
     std::filesystem::path root_;
     std::mutex templatesMutex_;  // a loader thread and the main thread may both read templates
-    std::map<std::string, std::shared_ptr<const ObjectTemplate>> templates_;
+    std::map<std::string, KeptTemplate> templates_;
+    std::mutex scenesMutex_;
+    std::map<std::string, std::shared_ptr<const ParsedFile>> scenes_;
 };
 
 }  // namespace skid
