@@ -1,8 +1,8 @@
-// Loading the garage from the menu, as Start does, and the city, as Drive does: how long the
-// frames are while the loader thread reads the scene, and the frame that switches to it, against
-// the same load read and built on the main thread at once. Free-running (a window run) and paced
-// (a fixed-step run, whose frames wait for the thread's steps). A headless menu frame, which draws
-// nothing, is shown for scale.
+// Loading the garage from the menu, as Start does, and the city, as Drive does, each as a first
+// entry (its files not yet parsed): how long the frames are while the loader thread reads the
+// scene, and the frame that switches to it, against the same load read and built on the main
+// thread at once. Free-running (a window run) and paced (a fixed-step run, whose frames wait for
+// the thread's steps). A headless menu frame, which draws nothing, is shown for scale.
 
 #include <benchmark/benchmark.h>
 
@@ -57,9 +57,15 @@ struct BootedMenu {
         world().Frame(options.dt);
         return std::chrono::duration<double>(Clock::now() - start).count();
     }
+    // Back on the menu with every scene and template file marked as just written: the loader keeps
+    // the files it parsed while they stay unchanged, so each load reads them again, as a scene's
+    // first entry in a run does.
     void BackToTheMenu() {
         world().LoadSceneNow("menu");
         Frames(3);
+        for (const char* folder : {"assets/scenes", "assets/templates"})
+            for (const fs::directory_entry& file : fs::directory_iterator(folder))
+                fs::last_write_time(file.path(), fs::file_time_type::clock::now());
     }
 };
 
