@@ -26,7 +26,7 @@ public:
     Gatherer(NavGeometry& out, float slopeDegrees) : out_(out), minUpward_(std::cos(slopeDegrees * kDeg2Rad)) {}
 
     void Add(const Collider& collider, int area) {
-        const ShapeSpec shape = collider.Shape();
+        const ColliderShape shape = collider.Shape();
         const Node& node = collider.object().node();
         const Vector3 origin = node.TransformPoint(collider.center);
         const Quaternion rotation = node.rotation();
@@ -38,7 +38,7 @@ public:
     }
 
 private:
-    static Vector3 HalfExtents(const ShapeSpec& shape) {
+    static Vector3 HalfExtents(const ColliderShape& shape) {
         switch (shape.kind) {
         case ShapeKind::Sphere: return Vector3::One() * shape.radius;
         case ShapeKind::Capsule: {

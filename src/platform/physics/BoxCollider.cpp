@@ -2,8 +2,8 @@
 
 namespace skid {
 
-ShapeSpec BoxCollider::Shape() const {
-    ShapeSpec s;
+ColliderShape BoxCollider::Shape() const {
+    ColliderShape s;
     s.kind = ShapeKind::Box;
     s.size = size;
     return s;

@@ -8,7 +8,7 @@ class BoxCollider : public Collider {
 public:
     Vector3 size = Vector3::One();  // full extents, world units [Limit: > 0 each]
 
-    ShapeSpec Shape() const override;
+    ColliderShape Shape() const override;
 };
 
 }  // namespace skid

@@ -2,8 +2,8 @@
 
 namespace skid {
 
-ShapeSpec CapsuleCollider::Shape() const {
-    ShapeSpec s;
+ColliderShape CapsuleCollider::Shape() const {
+    ColliderShape s;
     s.kind = ShapeKind::Capsule;
     s.radius = radius;
     s.height = height;

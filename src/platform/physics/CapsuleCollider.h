@@ -10,7 +10,7 @@ public:
     float height = 2.0f;  // end to end, caps included, world units [Limit: >= 2 × radius]
     int direction = 1;    // axis in the object's frame: 0 x, 1 y, 2 z
 
-    ShapeSpec Shape() const override;
+    ColliderShape Shape() const override;
 };
 
 }  // namespace skid

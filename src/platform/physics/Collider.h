@@ -18,7 +18,7 @@ struct PhysicsBody;
 enum class ShapeKind { Box, Sphere, Capsule, Mesh };
 
 // What the backend builds a collision shape from, in the collider's own frame.
-struct ShapeSpec {
+struct ColliderShape {
     ShapeKind kind = ShapeKind::Box;
     Vector3 size;                                  // Box: full extents
     float radius = 0;                              // Sphere, Capsule
@@ -37,7 +37,7 @@ public:
     void OnEnable() override;
     void OnDisable() override;
 
-    virtual ShapeSpec Shape() const = 0;
+    virtual ColliderShape Shape() const = 0;
     // Rebuilds the shape after its fields changed at run time.
     void Refresh();
     // The enabled body this collider belongs to, or null when static.

@@ -8,8 +8,8 @@ void MeshCollider::SetMesh(std::vector<Vector3> vertices, std::vector<int> trian
     Refresh();
 }
 
-ShapeSpec MeshCollider::Shape() const {
-    ShapeSpec s;
+ColliderShape MeshCollider::Shape() const {
+    ColliderShape s;
     s.kind = ShapeKind::Mesh;
     s.vertices = &vertices_;
     s.triangles = &triangles_;

@@ -15,7 +15,7 @@ public:
     const std::vector<Vector3>& vertices() const { return vertices_; }
     const std::vector<int>& triangles() const { return triangles_; }
 
-    ShapeSpec Shape() const override;
+    ColliderShape Shape() const override;
 
 private:
     std::vector<Vector3> vertices_;

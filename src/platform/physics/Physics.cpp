@@ -27,7 +27,7 @@ constexpr btScalar kFarthestCell = 1e6f;  // cells counted from the origin, at m
 // Bullet keeps (1 - d)^t of the speed after t seconds; drag is a rate per second.
 btScalar Damping(float perSecond) { return btScalar(1) - std::exp(-std::max(perSecond, 0.0f)); }
 
-std::unique_ptr<btCollisionShape> MakeConvex(const ShapeSpec& s) {
+std::unique_ptr<btCollisionShape> MakeConvex(const ColliderShape& s) {
     switch (s.kind) {
     case ShapeKind::Box:
         return std::make_unique<btBoxShape>(btVector3(std::max(std::fabs(s.size.x) * 0.5f, kMinExtent),
@@ -58,7 +58,7 @@ void EraseValue(std::vector<T>& v, const T& value) {
 }
 
 // Across the widest way of a shape, for filing it in a static cell.
-float Span(const ShapeSpec& s) {
+float Span(const ColliderShape& s) {
     switch (s.kind) {
     case ShapeKind::Box:
         return std::max({std::fabs(s.size.x), std::fabs(s.size.y), std::fabs(s.size.z)});
@@ -372,7 +372,7 @@ void Physics::Backend::Home(Collider& collider) {
 }
 
 PhysicsBody* Physics::Backend::StaticHome(const Collider& collider) {
-    const ShapeSpec shape = collider.Shape();
+    const ColliderShape shape = collider.Shape();
     const btVector3 at = ObjectPose(collider.object()) * ToBt(collider.center);
     const bool alone = shape.kind == ShapeKind::Mesh || !(Span(shape) <= kStaticCell) ||
                        !std::isfinite(at.x()) || !std::isfinite(at.z());
@@ -530,7 +530,7 @@ void Physics::Backend::Rebuild(PhysicsBody& body) {
         body.weightless = false;
     } else {
         Collider* c = body.colliders.front();
-        ShapeSpec geometry = c->Shape();
+        ColliderShape geometry = c->Shape();
         if (geometry.kind == ShapeKind::Mesh) {
             const auto& verts = *geometry.vertices;
             body.meshVertices.clear();

@@ -2,8 +2,8 @@
 
 namespace skid {
 
-ShapeSpec SphereCollider::Shape() const {
-    ShapeSpec s;
+ColliderShape SphereCollider::Shape() const {
+    ColliderShape s;
     s.kind = ShapeKind::Sphere;
     s.radius = radius;
     return s;

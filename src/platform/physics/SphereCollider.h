@@ -8,7 +8,7 @@ class SphereCollider : public Collider {
 public:
     float radius = 0.5f;  // world units [Limit: > 0]
 
-    ShapeSpec Shape() const override;
+    ColliderShape Shape() const override;
 };
 
 }  // namespace skid

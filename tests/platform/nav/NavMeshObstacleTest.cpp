@@ -90,7 +90,9 @@ TEST_F(ObstacleStreet, AgentsWaitForItStandingInTheirLaneAndGoRoundItJustOffTheM
         ASSERT_TRUE(traffic.SetDestination({20, 0, -3}));
         EXPECT_FALSE(Touched(car, {}, 10));
         EXPECT_EQ(traffic.node().position().x > 12, c.passes);
-        if (!c.passes) EXPECT_LT(traffic.velocity().Length(), 0.5f) << "waits";
+        if (!c.passes) {
+            EXPECT_LT(traffic.velocity().Length(), 0.5f) << "waits";
+        }
         EXPECT_LT(Flat(car.node().position(), {0, 0, c.z}), 0.01f) << "never moved by the crowd";
         world.DestroyImmediate(traffic.object());
         world.DestroyImmediate(car.object());
