@@ -14,26 +14,12 @@
 
 #include <unistd.h>
 
+#include "BenchGameWorld.h"
 #include "BenchOffscreen.h"
 #include "BenchRatio.h"
-#include "GameComponents.h"
-#include "ads/AdsServices.h"
 #include "platform/app/UiLayer.h"
-#include "platform/audio/Audio.h"
-#include "platform/core/Application.h"
-#include "platform/core/DebugDraw.h"
-#include "platform/core/Random.h"
-#include "platform/core/Screen.h"
 #include "platform/core/World.h"
-#include "platform/data/SceneLoader.h"
-#include "platform/input/DebugKeys.h"
-#include "platform/input/Input.h"
 #include "platform/log/Log.h"
-#include "platform/nav/Navigation.h"
-#include "platform/physics/Physics.h"
-#include "platform/prefs/StoredPreferences.h"
-#include "platform/render/RenderAssets.h"
-#include "platform/render/RenderSettings.h"
 #include "platform/render/Renderer.h"
 #include "platform/ui/Button.h"
 
@@ -73,63 +59,24 @@ BENCHMARK(BM_StartToTestpadDrawn)->Iterations(3)->Repetitions(kRepetitions)->Rep
 
 // ------------------------------------------------------------------ the scenes, drawn as they run
 
-// The game's services and real scene list around one world, as a headless run has them.
-struct Scenes {
-    StoredPreferences prefs;
-    Application application;
-    Input input;
-    DebugKeys debugKeys{input, false};
-    DebugDraw debugDraw;
-    Random random;
-    Screen screen;
-    RenderSettings settings;
-    ComponentRegistry registry;
-    AssetCatalog assets;
-    Navigation navigation;
-    Physics physics;
-    Audio audio{AudioOutput::Silent};
-    World world;
-    std::unique_ptr<AdsServices> ads;
-    std::unique_ptr<SceneLoader> loader;
-    std::unique_ptr<UiLayer> ui;
+// The game's world drawn with the renderer, if any, in the frame and the UI over it, as a window
+// run draws.
+struct Scenes : BenchGameWorld {
     Renderer* renderer = nullptr;
-    std::string error;
+    bool drawn = false;  // the renderer and the UI joined the frame
 
     explicit Scenes(Renderer* drawWith) : renderer(drawWith) {
         Log::SetEcho(false);
-        RegisterGameComponents(registry);
-        AddBuiltInAssets(assets);
-        if (!RenderAssets::Load("assets/config/render_assets.json", assets, error)) return;
-        loader = std::make_unique<SceneLoader>(registry, assets, "assets");
-        world.Provide(prefs);
-        world.Provide(application);
-        world.Provide(input);
-        world.Provide(debugKeys);
-        world.Provide(debugDraw);
-        world.Provide(random);
-        world.Provide(screen);
-        world.Provide(settings);
-        world.AddSystem(settings);
-        navigation.Attach(world);  // before the physics, as the game does
-        SetUpNavigation(navigation);
-        physics.Attach(world);
-        audio.Install(world);
-        ads = std::make_unique<AdsServices>(world, "assets/config/ads.json");
-        if (renderer) {
-            world.Provide(*renderer);
-            ui = UiLayer::Create(nullptr, *renderer, nullptr, error);
-            // Drawn in the frame, the scene first and the UI over it, as a window run draws.
-            world.AddSystem(*renderer);
-            if (ui) world.AddSystem(*ui);
-        }
-        std::vector<SceneEntry> list;
-        if (!loader->ReadSceneList("scenes/list.json", list, error)) return;
-        world.SetSceneList(list);
-        world.SetSceneSource(*loader);
+        if (!SetUp(renderer) || !renderer) return;
+        world.AddSystem(*renderer);
+        world.AddSystem(*ui);
+        drawn = true;
     }
     ~Scenes() {
-        if (renderer) world.RemoveSystem(*renderer);
-        if (ui) world.RemoveSystem(*ui);
+        if (drawn) {
+            world.RemoveSystem(*renderer);
+            world.RemoveSystem(*ui);
+        }
         physics.Detach(world);
     }
     bool Listed(const std::string& name) const {

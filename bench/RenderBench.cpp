@@ -14,30 +14,16 @@
 #include <string>
 #include <vector>
 
+#include "BenchGameWorld.h"
 #include "BenchOffscreen.h"
 #include "BenchRatio.h"
-#include "GameComponents.h"
-#include "ads/AdsServices.h"
 #include "platform/ads_sdk/AdsSdk.h"
-#include "platform/app/UiLayer.h"
 #include "platform/consent_sdk/ConsentSdk.h"
-#include "platform/core/LinkOpener.h"
-#include "platform/audio/Audio.h"
-#include "platform/core/Random.h"
-#include "platform/core/Screen.h"
 #include "platform/core/World.h"
-#include "platform/data/SceneLoader.h"
-#include "platform/input/DebugKeys.h"
-#include "platform/input/Input.h"
 #include "platform/log/Log.h"
-#include "platform/nav/Navigation.h"
-#include "platform/physics/Physics.h"
-#include "platform/prefs/StoredPreferences.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Light.h"
 #include "platform/render/MeshRenderer.h"
-#include "platform/render/RenderAssets.h"
-#include "platform/render/RenderSettings.h"
 #include "platform/render/Renderer.h"
 #include "views/MirrorReflection.h"
 
@@ -66,26 +52,9 @@ Offscreen& DrawingOffscreen() {
 
 // A scene with the services its components ask for, as the game runs it headless, driven at
 // full throttle until the car is about to pass the mirror; made once for every case.
-struct PlayerScene {
-    StoredPreferences prefs;
-    Input input;
-    DebugKeys debugKeys{input, false};
-    Random random;
-    Screen screen;
-    LinkOpener links;
-    RenderSettings settings;
-    ComponentRegistry registry;
-    AssetCatalog assets;
-    Navigation navigation;
-    Physics physics;
-    Audio audio{AudioOutput::Silent};
-    World world;
-    std::unique_ptr<AdsServices> ads;
-    std::unique_ptr<SceneLoader> loader;
-    std::unique_ptr<UiLayer> ui;
+struct PlayerScene : BenchGameWorld {
     MirrorReflection* mirror = nullptr;
     Camera* chase = nullptr;  // the player's view
-    std::string error;
 
     static PlayerScene* Get(Renderer& renderer, bool city) {
         auto make = [&renderer](const char* name) {
@@ -129,30 +98,7 @@ private:
 
 bool PlayerScene::Load(Renderer& renderer, const std::string& scene) {
     Log::SetEcho(false);  // the scene's services talk a lot while it settles
-    RegisterGameComponents(registry);
-    AddBuiltInAssets(assets);
-    if (!RenderAssets::Load("assets/config/render_assets.json", assets, error)) return false;
-    loader = std::make_unique<SceneLoader>(registry, assets, "assets");
-    world.Provide(prefs);
-    world.Provide(input);
-    world.Provide(debugKeys);
-    world.Provide(random);
-    world.Provide(screen);
-    world.Provide(links);
-    world.Provide(settings);
-    world.AddSystem(settings);
-    world.Provide(renderer);
-    navigation.Attach(world);  // before the physics, as the game does
-    SetUpNavigation(navigation);
-    physics.Attach(world);
-    audio.Install(world);
-    ads = std::make_unique<AdsServices>(world, "assets/config/ads.json");
-    ui = UiLayer::Create(nullptr, renderer, nullptr, error);
-    if (!ui) return false;
-    std::vector<SceneEntry> scenes;
-    if (!loader->ReadSceneList("scenes/list.json", scenes, error)) return false;
-    world.SetSceneSource(*loader);
-    world.SetSceneList(std::move(scenes));
+    if (!SetUp(&renderer)) return false;
     if (!world.LoadSceneNow(scene)) {
         error = "the scene does not load (see the log)";
         return false;
