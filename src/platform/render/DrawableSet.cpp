@@ -202,12 +202,22 @@ void DrawableSet::Split(PartIt begin, PartIt end, int layer, bool castShadows) {
     const Drawable& first = *begin->owner;
     const auto& material = first.renderer->materials[std::min(begin->subMesh, first.renderer->materials.size() - 1)];
     const std::vector<StaticBatch::Part> parts(begin, end);
-    batches_.push_back(std::make_unique<StaticBatch>(material, layer, castShadows, parts));
+    batches_.push_back(Batch(material, layer, castShadows, parts));
     for (std::size_t k = 0; k < parts.size(); ++k) {
         Drawable& d = *parts[k].owner;
         d.slots.resize(d.mesh->subMeshes().size());
         d.slots[parts[k].subMesh] = {batches_.back().get(), std::uint32_t(k)};
     }
+}
+
+// A standing batch of the same recipe lends its merged mesh, uploaded already: a scene started
+// again on the same shared meshes forms no batch anew.
+std::unique_ptr<StaticBatch> DrawableSet::Batch(const std::shared_ptr<Material>& material, int layer, bool castShadows,
+                                                const std::vector<StaticBatch::Part>& parts) const {
+    const StaticBatch::Recipe recipe = StaticBatch::RecipeOf(parts);
+    for (const auto& b : batches_)
+        if (b->recipe() == recipe) return std::make_unique<StaticBatch>(*b, material, layer, castShadows, parts);
+    return std::make_unique<StaticBatch>(material, layer, castShadows, parts);
 }
 
 std::uint64_t DrawableSet::Cull(const Frustum& frustum, int cullingMask, std::vector<Drawable*>& out) {

@@ -5,7 +5,9 @@
 // frames are merged with their still neighbours of the same look into static batches; one
 // that changes after it was first shown (moves, changes mesh, material, layer or shadow
 // setting) leaves its batches and is drawn alone from then on. The renderers of a scene about
-// to arrive can be taken in before it does, so that its first frame draws it batched already.
+// to arrive can be taken in before it does, so that its first frame draws it batched already;
+// when it brings back the same meshes at the same places (a scene started again), its batches
+// take the standing ones' merged meshes.
 // Internal to the renderer.
 
 #include <cstdint>
@@ -90,6 +92,8 @@ private:
     void FindReachingLights(World& world);
     using PartIt = std::vector<StaticBatch::Part>::iterator;
     void Split(PartIt begin, PartIt end, int layer, bool castShadows);
+    std::unique_ptr<StaticBatch> Batch(const std::shared_ptr<Material>& material, int layer, bool castShadows,
+                                       const std::vector<StaticBatch::Part>& parts) const;
 
     std::unordered_map<const MeshRenderer*, Drawable> known_;
     std::vector<Drawable*> shown_;

@@ -1,7 +1,9 @@
 #include "platform/render/StaticBatch.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cmath>
+#include <cstring>
 #include <map>
 
 #include "platform/render/DrawableSet.h"
@@ -31,6 +33,36 @@ PieceMap Pieces(const std::vector<Vertex>& vertices, const std::vector<std::uint
 bool StaticBatch::InPieces(const Bounds& worldBox) {
     const Vector3 size = worldBox.max - worldBox.min;
     return std::max(size.x, size.z) > kPiece;
+}
+
+bool StaticBatch::Ingredient::operator==(const Ingredient& other) const {
+    return mesh == other.mesh && meshVersion == other.meshVersion && subMesh == other.subMesh &&
+           std::memcmp(&model, &other.model, sizeof model) == 0;
+}
+
+StaticBatch::Recipe StaticBatch::RecipeOf(const std::vector<Part>& parts) {
+    Recipe recipe;
+    recipe.reserve(parts.size());
+    for (const Part& p : parts) {
+        const Drawable& d = *p.owner;
+        assert(d.renderer && d.renderer->mesh.get() == d.mesh && "a batch is made of renderers as last seen");
+        recipe.push_back({d.renderer->mesh, d.meshVersion, p.subMesh, d.model});
+    }
+    return recipe;
+}
+
+StaticBatch::StaticBatch(const StaticBatch& like, std::shared_ptr<Material> material, int layer, bool castShadows,
+                         const std::vector<Part>& parts)
+    : material_(std::move(material)), layer_(layer), castShadows_(castShadows), bounds_(like.bounds_),
+      merged_(like.merged_), members_(like.members_), parts_(like.parts_) {
+    assert(RecipeOf(parts) == recipe() && "a merged mesh is shared only by batches of its recipe");
+    Own(parts);
+}
+
+void StaticBatch::Own(const std::vector<Part>& parts) {
+    for (std::size_t k = 0; k < parts_.size(); ++k)
+        for (std::uint32_t m = parts_[k].first; m < parts_[k].second; ++m) members_[m].owner = parts[k].owner;
+    live_ = parts_.size();
 }
 
 StaticBatch::StaticBatch(std::shared_ptr<Material> material, int layer, bool castShadows, const std::vector<Part>& parts)
@@ -68,7 +100,10 @@ StaticBatch::StaticBatch(std::shared_ptr<Material> material, int layer, bool cas
         bounds_.Encapsulate(d.bounds);
     }
     live_ = parts_.size();
-    mesh_.Set(std::move(vertices), std::move(indices), {});
+    auto merged = std::make_shared<Merged>();
+    merged->mesh.Set(std::move(vertices), std::move(indices), {});
+    merged->recipe = RecipeOf(parts);
+    merged_ = std::move(merged);
 }
 
 void StaticBatch::Release(std::uint32_t part) {
