@@ -88,7 +88,7 @@ TEST_F(MirrorPixels, WhatIsBehindTheMirrorNeverShowsInIt) {
 // Two mirrors face each other; the camera sees the first, and the second only in the first.
 TEST_F(MirrorPixels, AMirrorSeenInAnotherMirrorIsNotRenderedInsideTheReflection) {
     constexpr int kHiddenFromCamera = 5;
-    Camera& camera = AddCamera({0, 1, -8}, {-2, 1, 0}, "Main");
+    Camera& camera = AddCamera({1, 1, -1}, {-2, 1, 0}, "Main");
     camera.cullingMask = ~(1 << kHiddenFromCamera);
     settings.pixelLightCount = 3;
     MirrorReflection& first = AddMirror("First", {-2, 1, 0}, {1, 0, 0});

@@ -47,9 +47,12 @@ ScenePass::ScenePass(RenderDevice& device, EffectsPass& effects, const SunShadow
     : device_(device), effects_(effects), shadow_(shadow) {}
 
 ScreenRect ScenePass::PartNeeded(const RenderTexture* target) const {
+    if (!target || glasses_.empty()) return {};
     for (auto it = glasses_.rbegin(); it != glasses_.rend(); ++it)
-        if (target && it->reflection == target) return it->rect;
-    return {};
+        if (it->reflection == target) return it->rect;
+    // A mirror hands its glass the texture after drawing into it: on its first draw, and on a
+    // new texture, the glass shows none yet or the one before.
+    return glasses_.back().rect;
 }
 
 // Visible objects hear of the draw first; a mirror renders its own camera in that call, and
@@ -69,7 +72,7 @@ bool ScenePass::TellVisibleObjects(Camera& cameraIn, const ScreenRect& part) {
         if (listeners.empty()) continue;
         const std::size_t outer = glasses_.size();
         for (const auto& m : r->materials)
-            if (m && m->shader() == ShaderKind::Mirror && m->GetTexture("_ReflectionTex"))
+            if (m && m->shader() == ShaderKind::Mirror)
                 glasses_.push_back({m->GetTexture("_ReflectionTex").get(), ScreenRectOf(d->bounds, viewProj)});
         for (Ref<Component>& c : listeners)
             if (c && camera && c->isActiveAndEnabled()) c->OnWillDraw(*camera);

@@ -90,7 +90,7 @@ private:
     DrawableSet* drawables_ = nullptr;  // of the camera being drawn
     // While a glass hears of a draw: the texture it shows and where the glass lies on screen.
     struct Glass {
-        const Texture* reflection;
+        const Texture* reflection;  // null before its mirror first handed it one
         ScreenRect rect;
     };
     std::vector<Glass> glasses_;

@@ -168,5 +168,48 @@ TEST_F(Culling, ACameraDrawnForAGlassDrawsOnlyWhereTheGlassShows) {
     EXPECT_EQ(renderer_->ReadPixels(*texture).At(kWidth * 3 / 4, kHeight / 2), kRed);
 }
 
+// As a mirror does: renders, then hands its glass the texture it drew.
+class HandingGlassListener : public Component {
+public:
+    Camera* reflection = nullptr;
+    std::shared_ptr<Material> glassPaint;
+    void OnWillDraw(Component&) override {
+        reflection->Render();
+        glassPaint->SetTexture("_ReflectionTex", reflection->targetTexture);
+    }
+};
+
+// The glass shows no texture yet, or the one of the mirror before it (a scene started again):
+// the camera drawn in its call still draws only where the glass shows, from its first frame.
+TEST_F(Culling, ACameraDrawnForAGlassThatShowsItsTextureOnlyAfterwardsDrawsOnlyWhereTheGlassShows) {
+    for (const bool before : {false, true}) {
+        SCOPED_TRACE(before ? "the texture before" : "no texture yet");
+        while (!world.roots().empty()) world.DestroyImmediate(*world.roots().back());
+        auto texture = std::make_shared<RenderTexture>(kWidth, kHeight);
+        Camera& reflection = AddCamera({0, 0, -5}, {0, 0, 0}, "Reflection");
+        reflection.SetEnabled(false);
+        reflection.targetTexture = texture;
+        reflection.cullingMask = ~(1 << 4);
+        AddCamera({0, 0, -5}).cullingMask = 1 << 4;
+        auto glassPaint = std::make_shared<Material>("glass", ShaderKind::Mirror);
+        if (before) glassPaint->SetTexture("_ReflectionTex", std::make_shared<RenderTexture>(kWidth, kHeight));
+        MeshRenderer& glass = AddBox("Glass", {0, 0, 0}, glassPaint, 4);
+        glass.mesh = MeshBuilder::Quad();
+        auto& listener = glass.object().AddComponent<HandingGlassListener>();
+        listener.reflection = &reflection;
+        listener.glassPaint = glassPaint;
+        AddBox("Behind", {0, 0, 3}, Unlit(Color::Red()));
+        AddBox("Aside", {3.5f, 0, 3}, Unlit(Color::Red()));
+
+        Draw();
+        const int firstDraws = renderer_->stats().drawCalls;
+        const PixelImage picture = renderer_->ReadPixels(*texture);
+        EXPECT_EQ(Centre(picture), kRed);
+        EXPECT_NE(picture.At(kWidth * 3 / 4, kHeight / 2), kRed) << "drawn beyond the glass";
+        Draw();
+        EXPECT_EQ(renderer_->stats().drawCalls, firstDraws);
+    }
+}
+
 }  // namespace
 }  // namespace skid
