@@ -45,6 +45,23 @@ TEST_F(Window, OpensOnAnXDisplayAndPlaysItsFrames) {
     EXPECT_GT(j["realSeconds"].get<double>(), 0.0);
 }
 
+// A driver without vsync would let the loop spin a core flat out: the frames keep the display's pace.
+TEST_F(Window, WithoutVsyncTheFramesKeepTheDisplaysPace) {
+    const fs::path report = dir / "report.json";
+    const auto r = skid::testing::RunSkidline("--scene testpad --frames 120 " + prefs + " --report " + report.string(),
+                                              "-u SDL_VIDEODRIVER ALSOFT_DRIVERS=null xvfb-run -a -s '-screen 0 1280x720x24'");
+    ASSERT_EQ(r.exitCode, 0) << r.output;
+    const std::string paced = "window: frames paced to ";
+    const std::size_t at = r.output.find(paced);
+    if (r.output.find("window: no vsync") == std::string::npos) GTEST_SKIP() << "this display gives vsync";
+    ASSERT_NE(at, std::string::npos) << r.output;
+    const int hertz = std::stoi(r.output.substr(at + paced.size()));
+    ASSERT_GT(hertz, 0);
+    std::ifstream in(report);
+    const nlohmann::json j = nlohmann::json::parse(in);
+    EXPECT_GE(j["realSeconds"].get<double>(), 0.95 * 119 / hertz) << hertz << " Hz";
+}
+
 // A window's frames follow the real clock. Its recording keeps each frame's step and each event's
 // frame, so that the replay, in a window or headless, integrates the same steps under the same
 // input and ends where the run did. The consent choice is stored beforehand: only a window puts

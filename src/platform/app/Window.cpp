@@ -2,6 +2,8 @@
 
 #include <SDL2/SDL.h>
 
+#include <algorithm>
+
 #include "platform/core/Screen.h"
 #include "platform/log/Log.h"
 
@@ -17,9 +19,17 @@ void AskForCoreContext() {
 }
 
 // Adaptive vsync first: a late frame then tears instead of waiting a whole refresh.
-void TurnOnVsync() {
-    if (SDL_GL_SetSwapInterval(-1) == 0 || SDL_GL_SetSwapInterval(1) == 0) return;
+bool TurnOnVsync() {
+    if (SDL_GL_SetSwapInterval(-1) == 0 || SDL_GL_SetSwapInterval(1) == 0) return true;
     Log::Info(std::string("window: no vsync: ") + SDL_GetError());
+    return false;
+}
+
+// The display's refresh rate, or 60 where the driver does not say.
+int RefreshRate(SDL_Window* window) {
+    SDL_DisplayMode mode;
+    if (SDL_GetWindowDisplayMode(window, &mode) == 0 && mode.refresh_rate > 0) return mode.refresh_rate;
+    return 60;
 }
 
 std::string Reason(const char* what) { return std::string("window: ") + what + ": " + SDL_GetError(); }
@@ -54,9 +64,14 @@ std::unique_ptr<Window> Window::Open(const std::string& title, Screen& screen, s
         SDL_Quit();
         return nullptr;
     }
-    TurnOnVsync();
+    const bool vsync = TurnOnVsync();
     SDL_SetWindowMinimumSize(window, kMinimumWidth, kMinimumHeight);
     std::unique_ptr<Window> w(new Window(window, context, screen));
+    if (!vsync) {
+        const int hertz = RefreshRate(window);
+        w->framePeriod_ = 1.0 / hertz;
+        Log::Info("window: frames paced to " + std::to_string(hertz) + " Hz");
+    }
     if (screen.fullScreen()) w->Apply(screen.width(), screen.height(), true);
     return w;
 }
@@ -103,7 +118,24 @@ void Window::ToggleFullScreen() {
     ReportSize();
 }
 
-void Window::Swap() { SDL_GL_SwapWindow(window_); }
+void Window::Swap() {
+    SDL_GL_SwapWindow(window_);
+    if (framePeriod_ > 0) PaceFrame();
+}
+
+// Without vsync the loop would spin as fast as the machine goes, a core at full load for frames
+// nobody sees. A late frame starts the pace afresh rather than a burst of short ones to catch up.
+void Window::PaceFrame() {
+    const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
+    const auto now = [frequency] { return static_cast<double>(SDL_GetPerformanceCounter()) / frequency; };
+    nextSwap_ += framePeriod_;
+    if (nextSwap_ < now()) {
+        nextSwap_ = now();
+        return;
+    }
+    for (double wait = nextSwap_ - now(); wait > 0; wait = nextSwap_ - now())
+        SDL_Delay(static_cast<Uint32>(std::max(0.0, wait * 1000 - 1)));
+}
 
 void Window::Apply(int width, int height, bool fullScreen) {
     if (fullScreen) {

@@ -40,12 +40,15 @@ private:
     Window(SDL_Window* window, SDL_GLContext context, Screen& screen);
     void Apply(int width, int height, bool fullScreen);
     void EnterFullScreen(int width, int height);
+    void PaceFrame();
 
     SDL_Window* window_;
     SDL_GLContext context_;
     Screen& screen_;
     int windowedWidth_ = 0;  // the window's size before it went full screen by the toggle
     int windowedHeight_ = 0;
+    double framePeriod_ = 0;  // seconds a frame when the driver gives no vsync; 0 with vsync
+    double nextSwap_ = 0;     // performance-counter seconds the next swap is due
 };
 
 }  // namespace skid
