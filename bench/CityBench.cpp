@@ -111,6 +111,12 @@ BENCHMARK(BM_TestpadLoad)->Iterations(kLoads)->Repetitions(kRepetitions)->Report
 BENCHMARK(BM_CityReload)->Iterations(kLoads)->Repetitions(kRepetitions)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TestpadReload)->Iterations(kLoads)->Repetitions(kRepetitions)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond);
 
+// The timed frames, in a function of their own so that a profiler can collect them alone
+// (callgrind --toggle-collect='*PlayFrames*').
+[[gnu::noinline]] void PlayFrames(benchmark::State& state, World& world, double dt) {
+    for (auto _ : state) world.Frame(dt);
+}
+
 void CountPopulation(benchmark::State& state, World& world) {
     state.counters["traffic"] = static_cast<double>(world.FindObjectsWithTag("Vehicle").size());
     state.counters["pedestrians"] = static_cast<double>(world.FindObjectsWithTag("Human").size());
@@ -129,7 +135,7 @@ void CityFrame(benchmark::State& state, bool agents) {
     run.Run(kPopulateFrames);
     CountPopulation(state, world);
     const int builds = world.Service<Navigation>().info().builds;
-    for (auto _ : state) world.Frame(run.options.dt);
+    PlayFrames(state, world, run.options.dt);
     state.SetItemsProcessed(state.iterations());
     state.counters["meshBuilds"] = world.Service<Navigation>().info().builds - builds;
 }
@@ -142,8 +148,7 @@ BENCHMARK(BM_CityFrame)->Iterations(kMeasuredFrames)->Repetitions(kRepetitions)-
 void BM_TestpadFrame(benchmark::State& state) {
     Booted run("testpad");
     if (!run.booted) return state.SkipWithError("testpad did not load");
-    World& world = run.world();
-    for (auto _ : state) world.Frame(run.options.dt);
+    PlayFrames(state, run.world(), run.options.dt);
     state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_TestpadFrame)->Iterations(kMeasuredFrames)->Repetitions(kRepetitions)->ReportAggregatesOnly(true)->Unit(benchmark::kMicrosecond);

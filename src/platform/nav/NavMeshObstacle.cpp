@@ -35,8 +35,7 @@ Vector3 NavMeshObstacle::TakeVelocity(float dt) {
 }
 
 bool NavMeshObstacle::isOnNavMesh() const {
-    if (!navigation_ || crowdIndex_ < 0 || !navigation_->backend().crowd) return false;
-    return navigation_->backend().crowd->getAgent(crowdIndex_)->state == DT_CROWDAGENT_STATE_WALKING;
+    return navigation_ && crowdIndex_ >= 0 && navigation_->backend().crowd && onMesh_;
 }
 
 }  // namespace skid

@@ -30,6 +30,7 @@ public:
 
     // --- kept by the navigation service
     int crowdIndex_ = -1;  // -1 while waiting to join the crowd
+    bool onMesh_ = false;  // a polygon within the crowd's reach at the last crowd step
 
 private:
     Navigation* navigation_ = nullptr;

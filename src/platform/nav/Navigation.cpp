@@ -347,20 +347,19 @@ void Navigation::Backend::FollowBody(NavMeshAgent& a) {
     dtVcopy(ag->npos, ag->corridor.getPos());
 }
 
-// Teleported to where its object is: onto the nearest polygon with a fresh corridor, or, with
-// none near, left off the mesh, where the crowd does not move it but others still meet it.
+// Teleported to where its object is. The crowd's agents meet it there through the crowd's
+// proximity grid whatever its state, so it is kept out of the crowd's own walk (walls round it,
+// neighbours, corners, steering, its corridor's move), none of which an obstacle uses.
 void Navigation::Backend::Place(NavMeshObstacle& o, float dt) {
     dtCrowdAgent* ag = crowd->getEditableAgent(o.crowdIndex_);
     const Vector3 at = o.position();
     const Vector3 velocity = o.TakeVelocity(dt);
     Vector3 nearest = at;
-    const dtPolyRef ref = NearestPoly(at, 0, nearest);
-    ag->corridor.reset(ref, ToDt(ref ? nearest : at));
-    ag->boundary.reset();
+    o.onMesh_ = NearestPoly(at, 0, nearest) != 0;
     ag->partial = false;
     ag->ncorners = 0;
     ag->nneis = 0;
-    ag->state = ref ? DT_CROWDAGENT_STATE_WALKING : DT_CROWDAGENT_STATE_INVALID;
+    ag->state = DT_CROWDAGENT_STATE_INVALID;
     dtVcopy(ag->npos, ToDt(at));
     dtVcopy(ag->vel, ToDt(velocity));
     dtVcopy(ag->dvel, ToDt(velocity));

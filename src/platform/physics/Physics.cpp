@@ -130,6 +130,22 @@ bool RaySphere(const btVector3& from, const btVector3& to, btScalar radius, btSc
 // are met exactly; Bullet's convex ray against them errs by an amount that grows with the shape,
 // centimetres on a city's ground, which a wheel's suspension reads as bumps. Other shapes go
 // through Bullet's own ray test.
+// What a ray walk through a box tree needs: the inverse direction, its signs and the length.
+struct RayWalk {
+    btVector3 inverse;
+    unsigned int signs[3];
+    btScalar length;
+
+    RayWalk(const btVector3& from, const btVector3& to) {
+        const btVector3 dir = (to - from).normalized();
+        for (int i = 0; i < 3; ++i) {
+            inverse[i] = dir[i] == 0 ? btScalar(BT_LARGE_FLOAT) : 1 / dir[i];
+            signs[i] = inverse[i] < 0;
+        }
+        length = dir.dot(to - from);
+    }
+};
+
 struct FirstHit : btBroadphaseRayCallback {
     const PhysicsBody* ignored = nullptr;
     std::uint32_t mask = kDefaultRaycastLayers;
@@ -137,14 +153,14 @@ struct FirstHit : btBroadphaseRayCallback {
     btScalar fraction = 1;
     Collider* collider = nullptr;
     btVector3 normal{0, 1, 0};
+    btAlignedObjectArray<const btDbvtNode*>* stack;  // kept between rays: a walk allocates nothing
 
-    FirstHit(const btVector3& rayFrom, const btVector3& rayTo) : from(rayFrom), to(rayTo) {
-        const btVector3 dir = (to - from).normalized();
-        for (int i = 0; i < 3; ++i) {
-            m_rayDirectionInverse[i] = dir[i] == 0 ? btScalar(BT_LARGE_FLOAT) : 1 / dir[i];
-            m_signs[i] = m_rayDirectionInverse[i] < 0;
-        }
-        m_lambda_max = dir.dot(to - from);
+    FirstHit(const btVector3& rayFrom, const btVector3& rayTo, btAlignedObjectArray<const btDbvtNode*>& walkStack)
+        : from(rayFrom), to(rayTo), stack(&walkStack) {
+        const RayWalk walk(from, to);
+        m_rayDirectionInverse = walk.inverse;
+        for (int i = 0; i < 3; ++i) m_signs[i] = walk.signs[i];
+        m_lambda_max = walk.length;
     }
     bool hasHit() const { return collider != nullptr; }
 
@@ -184,7 +200,11 @@ struct FirstHit : btBroadphaseRayCallback {
         leaves.compound = &compound;
         leaves.pose = &pose;
         const btTransform toLocal = pose.inverse();
-        btDbvt::rayTest(compound.getDynamicAabbTree()->m_root, toLocal * from, toLocal * to, leaves);
+        const btVector3 a = toLocal * from, b = toLocal * to;
+        RayWalk walk(a, b);
+        const btDbvt& tree = *compound.getDynamicAabbTree();
+        tree.rayTestInternal(tree.m_root, a, b, walk.inverse, walk.signs, walk.length, btVector3(0, 0, 0),
+                             btVector3(0, 0, 0), *stack, leaves);
         return true;
     }
 
@@ -598,6 +618,8 @@ void Physics::Backend::RebuildCell(PhysicsBody& body) {
     world.addCollisionObject(body.object.get(), btBroadphaseProxy::StaticFilter,
                              btBroadphaseProxy::AllFilter ^ btBroadphaseProxy::StaticFilter);
     body.built = true;
+    // Filled one child at a time, the tree is as lopsided as the order the city was laid out in.
+    static_cast<btCompoundShape&>(*body.shape).getDynamicAabbTree()->optimizeTopDown();
 }
 
 void Physics::Backend::CountWheels() {
@@ -853,7 +875,7 @@ bool Physics::RaycastIgnoring(const RigidBody* ignored, Vector3 origin, Vector3 
     if (d.SqrLength() == 0 || !(maxDistance > 0)) return false;
     const float reach = std::min(maxDistance, 1e7f);
     const btVector3 from = ToBt(origin), to = ToBt(origin + d * reach);
-    FirstHit cb(from, to);
+    FirstHit cb(from, to, backend_->rayStack);
     cb.ignored = ignored ? ignored->body_ : nullptr;
     cb.mask = layerMask;
     backend_->broadphase.rayTest(from, to, cb);

@@ -140,6 +140,7 @@ public:
         Ref<SceneObject> otherObject;
     };
     std::vector<Report> reports;  // contacts begun in this frame's steps, not yet delivered
+    btAlignedObjectArray<const btDbvtNode*> rayStack;  // a ray's walk through a static cell's tree
 };
 
 }  // namespace skid
