@@ -32,7 +32,7 @@ void AICarControl::MuckAbout() {
 }
 
 Vector3 AICarControl::GetRandomTargetPoint() {
-    if (boundsSize < 0) wander::MeasureMesh(world(), minBoundsPoint, maxBoundsPoint, boundsSize);
+    if (boundsSize < 0) wander::MeasureMesh(world(), object(), minBoundsPoint, maxBoundsPoint, boundsSize);
     return wander::DrawTarget(world(), minBoundsPoint, maxBoundsPoint, boundsSize / kSearchShare);
 }
 

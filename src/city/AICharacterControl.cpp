@@ -31,7 +31,7 @@ void AICharacterControl::MuckAbout() {
 }
 
 Vector3 AICharacterControl::GetRandomTargetPoint() {
-    if (boundsSize < 0) wander::MeasureMesh(world(), minBoundsPoint, maxBoundsPoint, boundsSize);
+    if (boundsSize < 0) wander::MeasureMesh(world(), object(), minBoundsPoint, maxBoundsPoint, boundsSize);
     return wander::DrawTarget(world(), minBoundsPoint, maxBoundsPoint, boundsSize / kSearchShare);
 }
 

@@ -1,7 +1,9 @@
 #include "city/WanderTarget.h"
 
 #include "platform/core/Random.h"
+#include "platform/core/SceneObject.h"
 #include "platform/core/World.h"
+#include "platform/log/Log.h"
 #include "platform/nav/Navigation.h"
 
 namespace skid::wander {
@@ -10,8 +12,15 @@ namespace {
 constexpr int kFirstAreaOnly = 1;
 }
 
-void MeasureMesh(World& world, Vector3& minPoint, Vector3& maxPoint, float& size) {
-    const NavMeshTriangulation& mesh = world.Service<Navigation>().CalculateTriangulation();
+void MeasureMesh(World& world, const SceneObject& agent, Vector3& minPoint, Vector3& maxPoint, float& size) {
+    Navigation* navigation = world.TryService<Navigation>();
+    if (!navigation) {
+        Log::Error("'" + agent.Path() + "' cannot wander: the world has no navigation");
+        minPoint = maxPoint = Vector3{};
+        size = 0;
+        return;
+    }
+    const NavMeshTriangulation& mesh = navigation->CalculateTriangulation();
     minPoint = mesh.minPoint;
     maxPoint = mesh.maxPoint;
     size = Distance(minPoint, maxPoint);
@@ -23,8 +32,10 @@ Vector3 DrawTarget(World& world, Vector3 minPoint, Vector3 maxPoint, float radiu
     drawn.x = random.Range(minPoint.x, maxPoint.x);
     drawn.y = random.Range(minPoint.y, maxPoint.y);
     drawn.z = random.Range(minPoint.z, maxPoint.z);
+    Navigation* navigation = world.TryService<Navigation>();
+    if (!navigation) return drawn;
     NavMeshHit hit;
-    world.Service<Navigation>().SamplePosition(drawn, hit, radius, kFirstAreaOnly);
+    navigation->SamplePosition(drawn, hit, radius, kFirstAreaOnly);
     return hit.position;
 }
 

@@ -6,14 +6,17 @@
 
 namespace skid {
 
+class SceneObject;
 class World;
 
 namespace wander {
 
-// Lowest and highest corner of every vertex of the mesh, and the box's diagonal.
-void MeasureMesh(World& world, Vector3& minPoint, Vector3& maxPoint, float& size);
+// Lowest and highest corner of every vertex of the mesh, and the box's diagonal. A world
+// without the navigation service has no mesh: an error names the agent, and the box is the
+// origin with a diagonal of 0, so the agent measures once and every later search fails.
+void MeasureMesh(World& world, const SceneObject& agent, Vector3& minPoint, Vector3& maxPoint, float& size);
 // x, y, z drawn in that order within the box; the nearest point of area type 0 within
-// `radius` of it. A failed search hands back the drawn point itself.
+// `radius` of it. A failed search (or no navigation service) hands back the drawn point itself.
 Vector3 DrawTarget(World& world, Vector3 minPoint, Vector3 maxPoint, float radius);
 
 }  // namespace wander

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "city/CityAgentsFixture.h"
+#include "platform/log/Log.h"
 
 namespace skid {
 namespace {
@@ -216,6 +217,27 @@ TEST_F(WanderingAgents, TheRemovalDelayCountsScaledGameTime) {
     world.SetTimeScale(1);
     Run(5.1);
     EXPECT_EQ(world.Find("TrafficCar"), nullptr);
+}
+
+// Agents dropped into a world that has no navigation (a test bench, a menu scene) each say so
+// once on their first draw and draw on without a mesh, instead of failing on the missing service.
+TEST(WanderingAgentsAlone, WithoutNavigationEachSaysSoOnceAndGoesOn) {
+    Physics physics;
+    Random random;
+    World world;
+    physics.Attach(world);
+    world.Provide(random);
+    SceneObject& car = world.Adopt(MakeTrafficCar());
+    SceneObject& walker = world.Adopt(MakePedestrian());
+    LogCapture said;
+    Log::SetEcho(false);
+    for (int i = 0; i < 60; ++i) world.Frame(1.0 / 60);
+    Log::SetEcho(true);
+    EXPECT_EQ(said.CountOf("'TrafficCar' cannot wander: the world has no navigation"), 1u);
+    EXPECT_EQ(said.CountOf("'Pedestrian' cannot wander: the world has no navigation"), 1u);
+    EXPECT_EQ(said.Lines().size(), 2u);
+    EXPECT_EQ(car.GetComponent<AICarControl>()->boundsSize, 0);
+    EXPECT_EQ(walker.GetComponent<AICharacterControl>()->boundsSize, 0);
 }
 
 }  // namespace
