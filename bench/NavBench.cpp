@@ -248,12 +248,14 @@ SKID_RATIO("BM_CrowdStepOurAgents/256/iterations:600/repeats:9", "BM_CrowdStepRa
 
 // ---------------------------------------------------------------- frame by traffic
 
-// A city frame of N wandering traffic cars, each a kinematic body with its agent, its car
-// control and the physics step; a world of its own per size.
+// A city frame of N wandering traffic cars, each a driven body with its agent, its car control
+// and the physics step; a world of its own per size. The crowd steps every frame, or every
+// crowdPeriod as the game steps it (bodies carry the agents in between).
 struct TrafficFrame {
     City city{0.3f};
 
-    explicit TrafficFrame(int cars) {
+    TrafficFrame(int cars, float crowdPeriod) {
+        city.navigation.crowdPeriod = crowdPeriod;
         city.world.CreateObject("AI").AddComponent<AIContoller>();
         for (int i = 0; i < cars; ++i) {
             auto car = std::make_unique<SceneObject>("TrafficCar");
@@ -272,19 +274,26 @@ struct TrafficFrame {
     }
 };
 
-void BM_TrafficFrame(benchmark::State& state) {
-    static std::map<int, std::unique_ptr<TrafficFrame>> frames;
-    auto& f = frames[static_cast<int>(state.range(0))];
-    if (!f) f = std::make_unique<TrafficFrame>(static_cast<int>(state.range(0)));
+void PlayTraffic(benchmark::State& state, float crowdPeriod) {
+    static std::map<std::pair<int, float>, std::unique_ptr<TrafficFrame>> frames;
+    const int cars = static_cast<int>(state.range(0));
+    auto& f = frames[{cars, crowdPeriod}];
+    if (!f) f = std::make_unique<TrafficFrame>(cars, crowdPeriod);
     for (auto _ : state) f->city.world.Frame(kFrame);
 }
+void BM_TrafficFrame(benchmark::State& state) { PlayTraffic(state, 0); }
+// The crowd ten times a second, as SetUpNavigation has the game step it.
+void BM_TrafficGameFrame(benchmark::State& state) { PlayTraffic(state, 1.0f / 10); }
 BENCHMARK(BM_TrafficFrame)->Arg(8)->Arg(64)->Arg(256)->Iterations(300)->Repetitions(kRepetitions)->ReportAggregatesOnly(true);
+BENCHMARK(BM_TrafficGameFrame)->Arg(8)->Arg(64)->Arg(256)->Iterations(300)->Repetitions(kRepetitions)->ReportAggregatesOnly(true);
 
 // Linear in the traffic, with room for the neighbours a denser street brings. DetourCrowd's
 // own step (BM_CrowdStepRawDetour/64 against /256 above) grows faster than linear as the
 // streets fill, and the frame follows it.
 SKID_RATIO("BM_TrafficFrame/64/iterations:300/repeats:9", "BM_TrafficFrame/8/iterations:300/repeats:9", 8 * 1.25);
 SKID_RATIO("BM_TrafficFrame/256/iterations:300/repeats:9", "BM_TrafficFrame/64/iterations:300/repeats:9", 4 * 1.25);
+SKID_RATIO("BM_TrafficGameFrame/64/iterations:300/repeats:9", "BM_TrafficGameFrame/8/iterations:300/repeats:9", 8 * 1.25);
+SKID_RATIO("BM_TrafficGameFrame/256/iterations:300/repeats:9", "BM_TrafficGameFrame/64/iterations:300/repeats:9", 4 * 1.25);
 
 }  // namespace
 }  // namespace skid
