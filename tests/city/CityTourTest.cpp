@@ -1,19 +1,24 @@
-// The city played headless for a stretch with the spawner on, the car driven by the shipped tour
-// script (assets/input/city-tour.json) through the streets and the plaza: the population stays
-// within its limits every frame, nothing logs an error and memory stays level. Traffic and
-// pedestrians keep clear of the car, so the tour's strikes are printed, not required (a strike
-// itself is tested in CityPopulationTest). Two minutes by default; SKIDLINE_TOUR_SECONDS sets a
-// longer run to measure.
+// The city played headless with the spawner on and the car toured by a driver who drives as a
+// person does (CityDriver.h): along the streets, across the plaza, and now and then at whatever
+// walks or drives ahead of it. Every frame the population stays within its limits and above 0;
+// by the end it has struck traffic and pedestrians, covered real ground, nothing logged an
+// error and memory stayed level. Two minutes by default; SKIDLINE_TOUR_SECONDS sets a longer
+// run to measure (SKIDLINE_TOUR_SEED its route).
 
+#include <chrono>
+#include <cstdio>
 #include <cstdlib>
+#include <deque>
 #include <fstream>
+#include <set>
 #include <string>
+#include <utility>
 
+#include "CityDriver.h"
 #include "CityFixture.h"
 
 #include "city/AIContoller.h"
-#include "platform/input/InputScript.h"
-#include "platform/input/InputScriptSystem.h"
+#include "city/CityBuilder.h"
 #include "platform/log/Log.h"
 
 namespace skid {
@@ -27,49 +32,145 @@ long ResidentKilobytes() {
     return -1;
 }
 
-double TourSeconds() {
-    const char* set = std::getenv("SKIDLINE_TOUR_SECONDS");
-    return set ? std::max(120.0, std::atof(set)) : 120.0;
+double EnvNumber(const char* name, double fallback) {
+    const char* set = std::getenv(name);
+    return set ? std::atof(set) : fallback;
 }
 
-class CityTour : public CityFixture {};
+// What the car did, measured from its place each frame rather than from the driver's own say.
+struct Ground {
+    double metres = 0;
+    double stuckSeconds = 0;    // frames in which it had moved under 2 m over the last 2 s
+    double plazaMetres = 0;     // of them, on the plaza
+    double plazaSeconds = 0;
+    std::set<std::pair<int, int>> blocks;  // grid cells (a block and half its streets) it was in
+};
 
-TEST_F(CityTour, TheSpawnerKeepsTheCityWithinItsLimitsWhileTheCarTours) {
-    InputScriptResult script = InputScript::Load("assets/input/city-tour.json");
-    ASSERT_TRUE(script) << script.error();
-    InputScriptSystem player(std::move(script).script(), input, "city-tour.json");
-    world.AddSystem(player);
-    LogCapture log;
-    ASSERT_TRUE(Load());
-    const AIContoller& population = *world.FindObjectOfType<AIContoller>();
+class GroundMeter {
+public:
+    explicit GroundMeter(const CityLayout& layout) : layout_(layout) {}
 
-    const int frames = static_cast<int>(TourSeconds() / kFrame);
-    const int minute = static_cast<int>(60 / kFrame);
-    long firstMinute = 0, lastMinute = 0;
-    int mostCars = 0, mostHumans = 0;
-    for (int frame = 1; frame <= frames; ++frame) {
-        world.Frame(kFrame);
-        const int cars = static_cast<int>(world.FindObjectsWithTag("Vehicle").size());
-        const int humans = static_cast<int>(world.FindObjectsWithTag("Human").size());
-        mostCars = std::max(mostCars, cars);
-        mostHumans = std::max(mostHumans, humans);
-        ASSERT_LE(population.currentCars, population.maxCars) << "frame " << frame;
-        ASSERT_LE(population.currentHumans, population.maxHumans) << "frame " << frame;
-        ASSERT_GE(population.currentCars, 0) << "frame " << frame;
-        ASSERT_LE(cars, population.maxCars) << "frame " << frame;
-        ASSERT_LE(humans, population.maxHumans) << "frame " << frame;
-        if (frame == minute) firstMinute = ResidentKilobytes();
-        if (frame == frames) lastMinute = ResidentKilobytes();
+    void Frame(Vector3 at, double frame) {
+        const float step = Flat(at - last_);
+        // A jump is the reset key putting the car back on a road, not ground driven.
+        const bool inPlaza = layout_.Plaza().Contains(at.x, at.z);
+        if (seen_ && step < 3) {
+            ground_.metres += step;
+            if (inPlaza) ground_.plazaMetres += step;
+        }
+        last_ = at;
+        seen_ = true;
+        recent_.push_back(at);
+        if (recent_.size() > kWindow) {
+            if (Flat(at - recent_.front()) < 2) ground_.stuckSeconds += frame;
+            recent_.pop_front();
+        }
+        const float cell = layout_.settings().blockSize + layout_.settings().streetWidth;
+        const CityRect bounds = layout_.Bounds();
+        ground_.blocks.insert({static_cast<int>((at.x - bounds.minX) / cell), static_cast<int>((at.z - bounds.minZ) / cell)});
+        if (inPlaza) ground_.plazaSeconds += frame;
     }
-    std::printf("tour %.0f s: traffic made %d struck %d, pedestrians made %d struck %d, most at once %d cars %d "
-                "pedestrians, resident memory %ld kB after the first minute and %ld kB at the end\n",
-                TourSeconds(), population.carsMade, population.carsStruck, population.humansMade,
-                population.humansStruck, mostCars, mostHumans, firstMinute, lastMinute);
-    EXPECT_GT(population.carsMade, population.maxCars / 2);
-    EXPECT_GT(population.humansMade, population.maxHumans / 2);
-    for (const LogLine& line : log.Lines()) EXPECT_NE(line.level, LogLevel::Error) << line.text;
-    EXPECT_LT(lastMinute - firstMinute, firstMinute / 20) << "memory grows";
-    world.RemoveSystem(player);
+    const Ground& ground() const { return ground_; }
+
+private:
+    static constexpr std::size_t kWindow = 120;  // frames: 2 s
+    static float Flat(Vector3 d) { return std::sqrt(d.x * d.x + d.z * d.z); }
+
+    const CityLayout& layout_;
+    Ground ground_;
+    Vector3 last_;
+    bool seen_ = false;
+    std::deque<Vector3> recent_;
+};
+
+struct Tour {
+    double seconds = 0, wallSeconds = 0;
+    int mostCars = 0, mostHumans = 0;
+    long firstMinuteKb = 0, endKb = 0;
+    Ground ground;
+    CityDriver::Log driver;
+};
+
+class CityTour : public CityFixture {
+protected:
+    // Plays the tour; every frame's counts are checked as it goes.
+    Tour Play(double seconds, int seed) {
+        Tour tour;
+        tour.seconds = seconds;
+        random.Seed(static_cast<std::uint64_t>(seed));
+        LogCapture log;
+        const auto wallStart = std::chrono::steady_clock::now();
+        if (!Load()) {
+            ADD_FAILURE() << "the city does not load";
+            return tour;
+        }
+        const AIContoller& population = *world.FindObjectOfType<AIContoller>();
+        const CityLayout& layout = *world.FindObjectOfType<CityBuilder>()->layout();
+        CityDriver::Plan plan;
+        plan.seed = seed;
+        CityDriver driver(layout, plan);
+        GroundMeter meter(layout);
+        const int frames = static_cast<int>(seconds / kFrame);
+        const int minute = static_cast<int>(60 / kFrame);
+        for (int frame = 1; frame <= frames; ++frame) {
+            driver.Frame(world, input, kFrame);
+            world.Frame(kFrame);
+            const int cars = static_cast<int>(world.FindObjectsWithTag("Vehicle").size());
+            const int humans = static_cast<int>(world.FindObjectsWithTag("Human").size());
+            tour.mostCars = std::max(tour.mostCars, cars);
+            tour.mostHumans = std::max(tour.mostHumans, humans);
+            if (!CountsHold(population, cars, humans, frame)) return tour;
+            if (SceneObject* player = world.FindWithTag("Player")) meter.Frame(player->node().position(), kFrame);
+            if (frame == minute) tour.firstMinuteKb = ResidentKilobytes();
+        }
+        tour.endKb = ResidentKilobytes();
+        tour.wallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
+        tour.ground = meter.ground();
+        tour.driver = driver.log();
+        for (const LogLine& line : log.Lines()) EXPECT_NE(line.level, LogLevel::Error) << line.text;
+        Report(tour, population);
+        made = {population.carsMade, population.humansMade};
+        struck = {population.carsStruck, population.humansStruck};
+        return tour;
+    }
+
+    bool CountsHold(const AIContoller& p, int cars, int humans, int frame) {
+        const bool hold = p.currentCars >= 0 && p.currentCars <= p.maxCars && p.currentHumans >= 0 &&
+                          p.currentHumans <= p.maxHumans && cars <= p.maxCars && humans <= p.maxHumans;
+        EXPECT_TRUE(hold) << "frame " << frame << ": places held " << p.currentCars << " cars, " << p.currentHumans
+                          << " pedestrians; in play " << cars << " cars, " << humans << " pedestrians";
+        return hold;
+    }
+
+    static void Report(const Tour& t, const AIContoller& p) {
+        std::printf("tour %.0f s in %.1f s wall: traffic made %d struck %d, pedestrians made %d struck %d, most at once "
+                    "%d cars %d pedestrians; resident memory %ld kB after the first minute, %ld kB at the end; "
+                    "driven %.0f m, stuck %.0f s (%.0f%%), %zu blocks, %.0f m and %.0f s on the plaza; "
+                    "driver: %d hunts, %d back-outs, %d resets, %d junctions\n",
+                    t.seconds, t.wallSeconds, p.carsMade, p.carsStruck, p.humansMade, p.humansStruck, t.mostCars,
+                    t.mostHumans, t.firstMinuteKb, t.endKb, t.ground.metres, t.ground.stuckSeconds,
+                    100 * t.ground.stuckSeconds / t.seconds, t.ground.blocks.size(), t.ground.plazaMetres,
+                    t.ground.plazaSeconds, t.driver.hunts, t.driver.reversals, t.driver.resets, t.driver.junctions);
+    }
+
+    std::pair<int, int> made, struck;  // traffic cars, pedestrians
+};
+
+TEST_F(CityTour, ADriverWhoGoesForTheTrafficStrikesItWhileTheCityKeepsWithinItsLimits) {
+    const double seconds = std::max(120.0, EnvNumber("SKIDLINE_TOUR_SECONDS", 120));
+    const Tour tour = Play(seconds, static_cast<int>(EnvNumber("SKIDLINE_TOUR_SEED", 16)));
+    if (HasFailure()) return;
+    const AIContoller& population = *world.FindObjectOfType<AIContoller>();
+    EXPECT_GT(made.first, population.maxCars / 2);
+    EXPECT_GT(made.second, population.maxHumans / 2);
+    EXPECT_GT(struck.first, 0) << "no traffic car struck";
+    EXPECT_GT(struck.second, 0) << "no pedestrian struck";
+    // About 13 m/s on average, stops and hunts included, and mostly on the move.
+    EXPECT_GT(tour.ground.metres, 6 * seconds);
+    EXPECT_LT(tour.ground.stuckSeconds, 0.2 * seconds);
+    EXPECT_GE(tour.ground.blocks.size(), 8u);
+    EXPECT_GT(tour.ground.plazaMetres, 100);
+    EXPECT_LT(tour.endKb - tour.firstMinuteKb, tour.firstMinuteKb / 20) << "memory grows";
 }
 
 }  // namespace

@@ -1,13 +1,13 @@
 #pragma once
-// A scripted driver that drives as a person does: it looks at the car at most ten times a
-// second, its hands follow what it saw 150 ms late, and it only presses and lets go of keys
-// (arrows and Space) or, in its touch variant, the on-screen buttons. Either way the game's own
-// device layer eases the keys into the steering and throttle axes.
+// Scripted drivers that drive as a person does. HumanHands is what they share: they look at the
+// car at most ten times a second, their hands follow what they saw 150 ms late, and they only
+// press and let go of keys (arrows, Space and T) or, in the touch variant, the on-screen buttons.
+// Either way the game's own device layer eases the keys into the steering and throttle axes.
 //
-// Its plan for a slide: speed up to the entry speed, flick the handbrake with full steering
-// into the turn, then counter-steer and feather the throttle to hold the drift angle near its
-// target. It can link: after a while in one slide it lifts, steers for the other turn and, once
-// the nose swings past straight, flicks into the next slide.
+// HumanDriver's plan for a slide: speed up to the entry speed, flick the handbrake with full
+// steering into the turn, then counter-steer and feather the throttle to hold the drift angle
+// near its target. It can link: after a while in one slide it lifts, steers for the other turn
+// and, once the nose swings past straight, flicks into the next slide.
 
 #include <SDL2/SDL_events.h>
 
@@ -20,9 +20,86 @@
 
 namespace skid {
 
+class HumanHands {
+public:
+    enum class Kind { Keyboard, Touch };
+    struct Keys {
+        bool up = false, down = false, left = false, right = false, handbrake = false, reset = false;
+    };
+    struct Timing {
+        double reaction = 0.15;  // seconds from a look to the hands
+        double lookEvery = 0.1;  // seconds between looks
+        double lookPhase = 0;    // seconds until the first look
+    };
+
+    HumanHands(Kind kind, Timing timing) : kind_(kind), timing_(timing), nextLook_(timing.lookPhase) {
+        devices_.SetScreenSize({1280, 720});
+        devices_.touch().SetShown(kind == Kind::Touch);
+    }
+
+    // Before each frame at game time `now`: when it is time to look, asks `decide` for the keys
+    // to hold, and moves the hands as decided `reaction` ago.
+    template <typename Decide>
+    void Frame(Input& input, double now, double frameSeconds, Decide&& decide) {
+        if (now + 1e-9 >= nextLook_) {
+            pending_.push_back({now + timing_.reaction, decide()});
+            nextLook_ += timing_.lookEvery;
+        }
+        while (!pending_.empty() && pending_.front().at <= now + 1e-9) {
+            Press(pending_.front().keys);
+            pending_.pop_front();
+        }
+        devices_.Apply(input, frameSeconds);
+    }
+
+    static void Steer(Keys& k, int direction) {
+        k.left = direction < 0;
+        k.right = direction > 0;
+    }
+
+private:
+    struct Pending {
+        double at;
+        Keys keys;
+    };
+
+    void Press(const Keys& k) {
+        Set(SDL_SCANCODE_UP, TouchControl::Throttle, held_.up, k.up);
+        Set(SDL_SCANCODE_DOWN, TouchControl::Brake, held_.down, k.down);
+        Set(SDL_SCANCODE_LEFT, TouchControl::SteerLeft, held_.left, k.left);
+        Set(SDL_SCANCODE_RIGHT, TouchControl::SteerRight, held_.right, k.right);
+        Set(SDL_SCANCODE_SPACE, TouchControl::Handbrake, held_.handbrake, k.handbrake);
+        Set(SDL_SCANCODE_T, TouchControl::Reset, held_.reset, k.reset);
+    }
+
+    void Set(SDL_Scancode key, TouchControl button, bool& held, bool wanted) {
+        if (held == wanted) return;
+        held = wanted;
+        SDL_Event e{};
+        if (kind_ == Kind::Keyboard) {
+            e.type = wanted ? SDL_KEYDOWN : SDL_KEYUP;
+            e.key.keysym.scancode = key;
+        } else {
+            const Rect r = devices_.touch().ControlRect(button);
+            e.type = wanted ? SDL_FINGERDOWN : SDL_FINGERUP;
+            e.tfinger.fingerId = 10 + static_cast<int>(button);  // a finger for each button
+            e.tfinger.x = (r.x + r.width * 0.5f) / 1280;
+            e.tfinger.y = (r.y + r.height * 0.5f) / 720;
+        }
+        devices_.Handle(e);
+    }
+
+    Kind kind_;
+    Timing timing_;
+    DeviceInput devices_;
+    double nextLook_;
+    Keys held_;
+    std::deque<Pending> pending_;
+};
+
 class HumanDriver {
 public:
-    enum class Hands { Keyboard, Touch };
+    using Hands = HumanHands::Kind;
 
     // What the driver sees when it looks.
     struct Look {
@@ -44,23 +121,12 @@ public:
         bool steersIn = false;       // keeps steering into the slide, never counter-steers
     };
 
-    HumanDriver(Hands hands, Plan plan) : hands_(hands), plan_(plan) {
-        devices_.SetScreenSize({1280, 720});
-        devices_.touch().SetShown(hands == Hands::Touch);
-        nextLook_ = plan.lookPhase;
-    }
+    HumanDriver(Hands hands, Plan plan)
+        : plan_(plan), hands_(hands, {plan.reaction, plan.lookEvery, plan.lookPhase}) {}
 
     // Before each frame: looks if it is time, and moves the hands as decided `reaction` ago.
     void Frame(Input& input, const Look& now, double frameSeconds) {
-        if (now.time + 1e-9 >= nextLook_) {
-            Decide(now);
-            nextLook_ += plan_.lookEvery;
-        }
-        while (!pending_.empty() && pending_.front().at <= now.time + 1e-9) {
-            Press(pending_.front().keys);
-            pending_.pop_front();
-        }
-        devices_.Apply(input, frameSeconds);
+        hands_.Frame(input, now.time, frameSeconds, [&] { return Decide(now); });
     }
 
     bool sliding() const { return phase_ == Phase::Hold; }
@@ -72,15 +138,9 @@ private:
     static constexpr float kRotated = 10;        // degrees into the turn at which the handbrake is let go
     static constexpr double kLongestFlick = 1;   // seconds, if the rear never comes round
     static constexpr float kBand = 7;            // degrees either side of the target that count as near
-    struct Keys {
-        bool up = false, down = false, left = false, right = false, handbrake = false;
-    };
-    struct Pending {
-        double at;
-        Keys keys;
-    };
+    using Keys = HumanHands::Keys;
 
-    void Decide(const Look& now) {
+    Keys Decide(const Look& now) {
         const float rate = haveLast_ ? static_cast<float>((now.angle - last_.angle) / (now.time - last_.time)) : 0.0f;
         last_ = now;
         haveLast_ = true;
@@ -114,7 +174,7 @@ private:
             if (side_ * now.angle >= 0) Flick(now, k);
             break;
         }
-        pending_.push_back({now.time + plan_.reaction, k});
+        return k;
     }
 
     void Flick(const Look& now, Keys& k) {
@@ -147,49 +207,17 @@ private:
         if (plan_.steersIn) Steer(k, side_);
     }
 
-    static void Steer(Keys& k, int direction) {
-        k.left = direction < 0;
-        k.right = direction > 0;
-    }
+    static void Steer(Keys& k, int direction) { HumanHands::Steer(k, direction); }
 
-    void Press(const Keys& k) {
-        Set(SDL_SCANCODE_UP, TouchControl::Throttle, held_.up, k.up);
-        Set(SDL_SCANCODE_DOWN, TouchControl::Brake, held_.down, k.down);
-        Set(SDL_SCANCODE_LEFT, TouchControl::SteerLeft, held_.left, k.left);
-        Set(SDL_SCANCODE_RIGHT, TouchControl::SteerRight, held_.right, k.right);
-        Set(SDL_SCANCODE_SPACE, TouchControl::Handbrake, held_.handbrake, k.handbrake);
-    }
-
-    void Set(SDL_Scancode key, TouchControl button, bool& held, bool wanted) {
-        if (held == wanted) return;
-        held = wanted;
-        SDL_Event e{};
-        if (hands_ == Hands::Keyboard) {
-            e.type = wanted ? SDL_KEYDOWN : SDL_KEYUP;
-            e.key.keysym.scancode = key;
-        } else {
-            const Rect r = devices_.touch().ControlRect(button);
-            e.type = wanted ? SDL_FINGERDOWN : SDL_FINGERUP;
-            e.tfinger.fingerId = 10 + static_cast<int>(button);  // a finger for each button
-            e.tfinger.x = (r.x + r.width * 0.5f) / 1280;
-            e.tfinger.y = (r.y + r.height * 0.5f) / 720;
-        }
-        devices_.Handle(e);
-    }
-
-    Hands hands_;
     Plan plan_;
-    DeviceInput devices_;
+    HumanHands hands_;
     Phase phase_ = Phase::SpeedUp;
     int side_ = plan_.side;
     int slides_ = 0;
     double phaseStart_ = 0;
-    double nextLook_ = 0;
     Look last_;
     bool haveLast_ = false;
     bool tap_ = false;
-    Keys held_;
-    std::deque<Pending> pending_;
 };
 
 }  // namespace skid
