@@ -1,8 +1,8 @@
 #pragma once
 // A driver who tours the city as a reckless player would. It follows a route of street junctions
-// from the city's own layout, on legs that take it across the plaza every other time and, between,
-// a few streets on or back to where it saw people; now and then it goes for the nearest
-// pedestrian or traffic car it sees ahead within reach; and when the car is stuck it backs out,
+// from the city's own layout, on legs back to where it saw people, across the plaza, or a few
+// streets on; now and then it goes for the nearest pedestrian or traffic car it sees ahead within
+// reach, the kind it has struck less of by choice; and when the car is stuck it backs out,
 // or presses the car's reset key (T) when backing out does not help or the car lies on its side.
 // It sees what a player sees (the car, the speedometer, whatever is in plain sight about it) and
 // acts only through HumanHands: ten looks a second, hands 150 ms late, keys only.
@@ -45,6 +45,8 @@ public:
         int reversals = 0;   // backed out of a wedge
         int resets = 0;      // presses of the reset key
         int junctions = 0;   // junctions of the route reached
+        int peopleHit = 0;   // hunts that ended with the target down (or a car retired on the way)
+        int carsHit = 0;
     };
 
     CityDriver(const CityLayout& layout, Plan plan)
@@ -205,7 +207,8 @@ private:
     }
 
     // The target: the nearest live pedestrian or traffic car ahead within reach, in plain sight.
-    // An oncoming traffic car counts as half as far: it cannot get out of the way in time.
+    // An oncoming traffic car counts as half as far: it cannot get out of the way in time. The
+    // kind it has struck more of counts as half as far again: it fancies a change.
     bool PickTarget(World& world, const SceneObject& car, const Sight& s) {
         SceneObject* best = nullptr;
         float nearest = plan_.reach;
@@ -215,7 +218,9 @@ private:
                 const Flat at(agent->node().position());
                 const float d = (at - s.at).Length();
                 const bool oncoming = agent->CompareTag("Vehicle") && Flat(agent->node().forward()).Dot(s.facing) < -0.7f;
-                const float seems = oncoming ? d / 2 : d;
+                const bool human = agent->CompareTag("Human");
+                const bool had = human ? log_.peopleHit > log_.carsHit : log_.carsHit > log_.peopleHit;
+                const float seems = (oncoming ? d / 2 : d) * (had ? 1.5f : 1.0f);
                 if (seems >= nearest || d > plan_.reach || std::fabs(Bearing(s, at)) > plan_.cone ||
                     !InSight(world, car, *agent))
                     continue;
@@ -224,6 +229,7 @@ private:
             }
         if (!best) return false;
         target_ = best;
+        huntsPeople_ = best->CompareTag("Human");
         targetSeen_ = Flat(best->node().position());
         targetSeenAt_ = s.time;
         targetMotion_ = {};
@@ -240,6 +246,14 @@ private:
             people_ = Flat(person->node().position());
             sawPeople_ = true;
         }
+        // On a leg of its own choosing it changes its mind and heads for them.
+        if (!sawPeople_ || goals_.front() == plazaCentre_) return;
+        const Junction there = NearestJunction(people_);
+        const Junction here = NearestJunction(s.at);
+        if (goals_.front() == there || Distance(here, there) < 2) return;
+        sawPeople_ = false;
+        goals_ = {there};
+        RejoinRoute(s);
     }
     static bool Live(const SceneObject& agent) {
         if (!agent.activeInHierarchy() || agent.removalPending()) return false;
@@ -262,6 +276,8 @@ private:
     // Steers for where the target will be when the car gets there; false once it is struck,
     // gone, lost from sight or chased for too long.
     bool Hunt(World& world, const SceneObject& car, const Sight& s, Keys& k) {
+        // Gone or down: struck (a pedestrian goes at once, a car burns), or a car that retired.
+        if (!target_ || !Live(*target_)) ++(huntsPeople_ ? log_.peopleHit : log_.carsHit);
         if (!target_ || !Live(*target_) || s.time - modeStart_ > plan_.huntLongest) return false;
         const Flat p(target_->node().position());
         if (s.time > targetSeenAt_) targetMotion_ = (p - targetSeen_) * static_cast<float>(1 / (s.time - targetSeenAt_));
@@ -405,15 +421,15 @@ private:
         if (steps.empty()) steps.push_back(before);
         route_.push_back(steps[static_cast<std::size_t>(Next() * steps.size()) % steps.size()]);
     }
-    // Across the plaza every other leg; between, back to where it last saw people it could not go
-    // for, or else a junction three to six streets away.
+    // Back to where it last saw people it could not go for; else across the plaza every other
+    // leg, and between, a junction three to six streets away.
     Junction NewGoal(Junction from) {
-        toPlaza_ = !toPlaza_;
-        if (toPlaza_ && Distance(from, plazaCentre_) > 0) return plazaCentre_;
         if (sawPeople_ && Distance(from, NearestJunction(people_)) >= 2) {
             sawPeople_ = false;
             return NearestJunction(people_);
         }
+        toPlaza_ = !toPlaza_;
+        if (toPlaza_ && Distance(from, plazaCentre_) > 0) return plazaCentre_;
         Junction goal;
         do {
             goal = {static_cast<int>(Next() * (layout_.settings().blocksX + 1)),
@@ -458,6 +474,7 @@ private:
     double lastBearingAt_ = -1;
     unsigned look_ = 0;
     Ref<SceneObject> target_;
+    bool huntsPeople_ = false;
     Flat targetSeen_, targetMotion_;  // where it was at the last look, and its motion since (m/s)
     double targetSeenAt_ = 0;
     double unseenFor_ = 0;  // seconds the target has been hidden behind something

@@ -158,13 +158,14 @@ protected:
 
 TEST_F(CityTour, ADriverWhoGoesForTheTrafficStrikesItWhileTheCityKeepsWithinItsLimits) {
     const double seconds = std::max(120.0, EnvNumber("SKIDLINE_TOUR_SECONDS", 120));
-    const Tour tour = Play(seconds, static_cast<int>(EnvNumber("SKIDLINE_TOUR_SEED", 16)));
+    const Tour tour = Play(seconds, static_cast<int>(EnvNumber("SKIDLINE_TOUR_SEED", 9)));
     if (HasFailure()) return;
     const AIContoller& population = *world.FindObjectOfType<AIContoller>();
-    EXPECT_GT(made.first, population.maxCars / 2);
-    EXPECT_GT(made.second, population.maxHumans / 2);
     EXPECT_GT(struck.first, 0) << "no traffic car struck";
     EXPECT_GT(struck.second, 0) << "no pedestrian struck";
+    // Struck and retired agents give their places back, and the spawner fills them again.
+    EXPECT_GT(made.first, population.maxCars + struck.first / 2);
+    EXPECT_GT(made.second, population.maxHumans);
     // About 13 m/s on average, stops and hunts included, and mostly on the move.
     EXPECT_GT(tour.ground.metres, 6 * seconds);
     EXPECT_LT(tour.ground.stuckSeconds, 0.2 * seconds);
