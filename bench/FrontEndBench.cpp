@@ -171,6 +171,24 @@ void BM_CityEntryWorstFrame(benchmark::State& state) {
     }
 }
 
+// The same on a renderer new to every iteration, as a player's first entry meets it: every
+// program, upload and batch of the city made for the first time. Measured, with no goal of its own.
+void BM_FirstCityEntryWorstFrame(benchmark::State& state) {
+    Offscreen& o = Offscreen::Get();
+    if (!o.renderer) return state.SkipWithError(o.error.c_str());
+    for (auto _ : state) {
+        std::string error;
+        std::unique_ptr<Renderer> fresh = Renderer::Create("assets/shaders", error);
+        if (!fresh) return state.SkipWithError(error.c_str());
+        fresh->SetScreenSize(Offscreen::kWidth, Offscreen::kHeight);
+        Scenes s(fresh.get());
+        double worst = FramesToNextScene(s, "Garage", "Canvas/Garage/Drive");
+        if (worst < 0) return state.SkipWithError("the city never came");
+        for (int i = 0; i < 10; ++i) worst = std::max(worst, s.Frame());
+        state.SetIterationTime(worst);
+    }
+}
+
 void BM_MenuLoadingBarWorstFrame(benchmark::State& state) { WorstLoadingFrame(state, "menu", "Canvas/Start"); }
 void BM_GarageLoadingPanelWorstFrame(benchmark::State& state) {
     WorstLoadingFrame(state, "Garage", "Canvas/Garage/Drive");
@@ -184,6 +202,7 @@ BENCHMARK(BM_MenuLoadingBarWorstFrame)->Iterations(3)->Repetitions(kRepetitions)
 BENCHMARK(BM_GarageLoadingPanelWorstFrame)->Iterations(1)->Repetitions(kRepetitions)->UseManualTime()->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GarageLoadingPanelAndCityFirstFramesWorst)->Iterations(1)->Repetitions(kRepetitions)->UseManualTime()->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CityEntryWorstFrame)->Iterations(1)->Repetitions(kRepetitions)->UseManualTime()->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FirstCityEntryWorstFrame)->Iterations(1)->Repetitions(kRepetitions)->UseManualTime()->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond);
 
 // Normal frames of a scene on show, nothing loading and its navigation mesh whole: each iteration
 // one frame, or the worst of `frames` frames, as many as a loading screen runs, so that both meet
