@@ -234,7 +234,7 @@ bool Navigation::StartBuildIfChanged() {
     NavGeometry geometry = GatherNavGeometry(*world_, settings);
     const std::uint64_t hash = geometry.Hash(settings);
     gatherMilliseconds_ = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
-    if (b.building ? b.building->hash() == hash : b.mesh && b.hash == hash) return false;
+    if (b.building ? b.building->hash() == hash : b.mesh && b.hash == hash) return true;
     b.building = std::make_unique<NavMeshBuild>(std::move(geometry), settings, hash);
     return true;
 }
@@ -313,8 +313,8 @@ void Navigation::RemoveObstacle(NavMeshObstacle& obstacle) {
 // One crowd step in phases: the agents' fields in, DetourCrowd's update (paths, steering,
 // avoidance, integration), the agents' poses out.
 void Navigation::Simulate(World& world, double gameSeconds) {
-    // The frame a build starts in only gathers its geometry: that is mostly a scene's first
-    // frame, which has the scene's own start to carry.
+    // The frame that gathers the geometry cuts no tile: that is mostly a scene's first frame
+    // (a reload's too, bringing the same ground), which has the scene's own start to carry.
     if (buildTilesPerFrame > 0 && !StartBuildIfChanged()) ContinueBuild(buildTilesPerFrame);
     Refresh();
     Backend& b = *backend_;

@@ -104,7 +104,7 @@ public:
     Backend& backend() { return *backend_; }
 
 private:
-    bool StartBuildIfChanged();  // whether a new build was started
+    bool StartBuildIfChanged();  // whether it gathered the geometry (started a build if it changed)
     void ContinueBuild(int tiles);
     void JoinWaitingAgents();
     void Refresh();  // what a query does first

@@ -269,6 +269,26 @@ TEST_F(NavFixture, WithAFrameBudgetTheFrameABuildStartsInCutsNoTile) {
     EXPECT_EQ(navigation.info().tiles, 1);
 }
 
+// A scene started again while its mesh is being built brings the same ground back: its first
+// frame gathers it, finds it unchanged and cuts no tile either; the build under way goes on.
+TEST_F(NavFixture, WithAFrameBudgetTheFrameThatGathersTheSameGroundAgainCutsNoTile) {
+    navigation.buildTilesPerFrame = 1;
+    SceneObject& settings = world.CreateObject("Settings");
+    settings.AddComponent<NavMeshSettings>().tileSize = 256;
+    SceneObject& road = Slab("Road", {0, 0, 0}, 40, 8, kRoad);
+    Run(kFrame);
+    ASSERT_TRUE(navigation.building());
+    world.DestroyImmediate(road);
+    Slab("Road", {0, 0, 0}, 40, 8, kRoad);
+    Run(kFrame);
+    EXPECT_TRUE(navigation.building());
+    Run(kFrame);
+    EXPECT_FALSE(navigation.building());
+    NavMeshHit hit;
+    EXPECT_TRUE(navigation.SamplePosition({0, 0, 0}, hit, 1, kNavAllAreas));
+    EXPECT_EQ(navigation.info().builds, 1) << "the same ground is not built twice";
+}
+
 }  // namespace
 }  // namespace skid
 
