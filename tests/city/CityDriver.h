@@ -290,9 +290,9 @@ private:
         const float closing = std::max(own - targetMotion_.Dot(gap) / std::max(d, 1e-3f), 1.0f);
         const Flat aim = p + targetMotion_ * std::min(d / closing, 2.0f);
         const float bearing = Bearing(s, aim);
-        // Missed close by, it comes round for another go; far off behind, or hidden for a while, it is lost.
+        // Left behind (a miss: coming round in a street only wedges the car), or hidden for a while: gone.
         unseenFor_ = d > 12 && !InSight(world, car, *target_) ? unseenFor_ + lookGap_ : 0;
-        if (d > plan_.reach * 1.4f || (d > 30 && std::fabs(bearing) > 110) || unseenFor_ > kLostFromSight) return false;
+        if (d > plan_.reach * 1.4f || std::fabs(bearing) > 110 || unseenFor_ > kLostFromSight) return false;
         SteerFor(k, bearing, s.time);
         // Close in, slower: at speed the steering has too little lock left to follow a dodge.
         Pace(k, s.mph, d < kCloseIn ? plan_.strikeMph : plan_.huntMph);

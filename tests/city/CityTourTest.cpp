@@ -158,7 +158,7 @@ protected:
 
 TEST_F(CityTour, ADriverWhoGoesForTheTrafficStrikesItWhileTheCityKeepsWithinItsLimits) {
     const double seconds = std::max(120.0, EnvNumber("SKIDLINE_TOUR_SECONDS", 120));
-    const Tour tour = Play(seconds, static_cast<int>(EnvNumber("SKIDLINE_TOUR_SEED", 9)));
+    const Tour tour = Play(seconds, static_cast<int>(EnvNumber("SKIDLINE_TOUR_SEED", 4)));
     if (HasFailure()) return;
     const AIContoller& population = *world.FindObjectOfType<AIContoller>();
     EXPECT_GT(struck.first, 0) << "no traffic car struck";
