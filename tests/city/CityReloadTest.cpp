@@ -1,6 +1,6 @@
 // The city started a second time on entry, as the chase camera asks: the same city, every
-// component new, sharing the first build's layout and meshes; a city of other settings makes its
-// own.
+// component new, sharing the first build's layout and meshes and the renderer's merged batches; a
+// city of other settings makes its own.
 
 #include <memory>
 #include <set>
@@ -8,6 +8,7 @@
 #include "CityFixture.h"
 #include "city/CityBuilder.h"
 #include "platform/physics/Collider.h"
+#include "platform/render/DrawableSet.h"
 #include "platform/render/MeshRenderer.h"
 
 namespace skid {
@@ -99,6 +100,60 @@ TEST_F(CityReload, OtherSettingsBuildTheirOwnMeshes) {
         if (Set(seven).count(m)) both.insert(m);
     EXPECT_TRUE(both.empty()) << both.size() << " meshes of seed 7 in the city of seed 8";
     EXPECT_EQ(eight.builder->layout()->settings().seed, 8);
+}
+
+// What the renderer's batching makes of each scene on its way, without drawing it: the merged
+// meshes standing before the scene arrived, and those of the batches formed for it.
+class BatchWatch : public WorldSystem {
+public:
+    DrawableSet set;
+    std::set<const Mesh*> standing, arrived;
+
+    void SceneArriving(World&, const std::vector<SceneObject*>& roots) override {
+        std::set<const StaticBatch*> before;
+        standing.clear();
+        arrived.clear();
+        for (const auto& b : set.batches()) {
+            before.insert(b.get());
+            standing.insert(&b->mesh());
+        }
+        set.Expect(roots);
+        for (const auto& b : set.batches())
+            if (!before.count(b.get())) arrived.insert(&b->mesh());
+    }
+    void Render(World& world) override { set.Refresh(world); }
+};
+
+class CityReloadBatches : public CityReload {
+protected:
+    BatchWatch watch;
+    void SetUp() override {
+        CityReload::SetUp();
+        world.AddSystem(watch);
+    }
+    void TearDown() override { world.RemoveSystem(watch); }
+};
+
+TEST_F(CityReloadBatches, TheSecondStartTakesTheFirstOnesMergedMeshes) {
+    ASSERT_TRUE(loaded);
+    ASSERT_TRUE(world.LoadSceneNow("city"));
+    const std::set<const Mesh*> first = watch.arrived;
+    EXPECT_GT(first.size(), 10u);
+    RunStartFrames();
+    ASSERT_EQ(prefs.ReadInt("Loaded"), kReloadDone);
+    EXPECT_EQ(watch.arrived, first) << "the same batches again, none merged anew";
+}
+
+TEST_F(CityReloadBatches, ACityOfOtherSettingsMergesItsOwn) {
+    ASSERT_TRUE(Load());
+    scenes_.Replace("city", "\"seed\": 7", "\"seed\": 8");
+    ASSERT_TRUE(world.LoadSceneNow("city"));
+    ASSERT_FALSE(watch.standing.empty());
+    EXPECT_FALSE(watch.arrived.empty());
+    std::set<const Mesh*> both;
+    for (const Mesh* m : watch.arrived)
+        if (watch.standing.count(m)) both.insert(m);
+    EXPECT_TRUE(both.empty()) << both.size() << " of seed 7's merged meshes in the city of seed 8";
 }
 
 }  // namespace
