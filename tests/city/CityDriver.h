@@ -217,7 +217,8 @@ private:
                 if (!Live(*agent)) continue;
                 const Flat at(agent->node().position());
                 const float d = (at - s.at).Length();
-                const bool oncoming = agent->CompareTag("Vehicle") && Flat(agent->node().forward()).Dot(s.facing) < -0.7f;
+                const bool oncoming =
+                    agent->CompareTag("Vehicle") && Flat(agent->node().forward()).Dot(s.facing) < -0.7f;
                 const bool human = agent->CompareTag("Human");
                 const bool had = human ? log_.peopleHit > log_.carsHit : log_.carsHit > log_.peopleHit;
                 const float seems = (oncoming ? d / 2 : d) * (had ? 1.5f : 1.0f);
@@ -280,7 +281,8 @@ private:
         if (!target_ || !Live(*target_)) ++(huntsPeople_ ? log_.peopleHit : log_.carsHit);
         if (!target_ || !Live(*target_) || s.time - modeStart_ > plan_.huntLongest) return false;
         const Flat p(target_->node().position());
-        if (s.time > targetSeenAt_) targetMotion_ = (p - targetSeen_) * static_cast<float>(1 / (s.time - targetSeenAt_));
+        if (s.time > targetSeenAt_)
+            targetMotion_ = (p - targetSeen_) * static_cast<float>(1 / (s.time - targetSeenAt_));
         targetSeen_ = p;
         targetSeenAt_ = s.time;
         // Where it will be when the car gets there, from how fast the gap closes.
@@ -337,7 +339,8 @@ private:
         Flat p = a + seg * t;
         for (std::size_t n = 0;; ++n) {
             const float left = (b - p).Length();
-            if (ahead <= left || n + 1 >= route_.size()) return p + (b - p) * (std::min(ahead, left) / std::max(left, 1e-3f));
+            if (ahead <= left || n + 1 >= route_.size())
+                return p + (b - p) * (std::min(ahead, left) / std::max(left, 1e-3f));
             ahead -= left;
             p = b;
             b = Point(route_[n + 1]);
@@ -346,7 +349,8 @@ private:
     float TargetMph(const Sight& s) const {
         const Flat corner = Point(route_[0]);
         const Flat in = corner - from_, out = Point(route_[1]) - corner;
-        const float turn = std::acos(std::clamp(in.Dot(out) / std::max(in.Length() * out.Length(), 1e-3f), -1.0f, 1.0f));
+        const float cosine = in.Dot(out) / std::max(in.Length() * out.Length(), 1e-3f);
+        const float turn = std::acos(std::clamp(cosine, -1.0f, 1.0f));
         if (turn < 0.5f) return plan_.cruiseMph;
         const float d = std::max((corner - s.at).Length() - kArrived, 0.0f);
         const float cornerSpeed = plan_.cornerMph / kMph, braking = 4.5f;  // m/s, m/s²

@@ -67,7 +67,8 @@ public:
         }
         const float cell = layout_.settings().blockSize + layout_.settings().streetWidth;
         const CityRect bounds = layout_.Bounds();
-        ground_.blocks.insert({static_cast<int>((at.x - bounds.minX) / cell), static_cast<int>((at.z - bounds.minZ) / cell)});
+        ground_.blocks.insert(
+            {static_cast<int>((at.x - bounds.minX) / cell), static_cast<int>((at.z - bounds.minZ) / cell)});
         if (inPlaza) ground_.plazaSeconds += frame;
     }
     const Ground& ground() const { return ground_; }
@@ -143,8 +144,9 @@ protected:
     }
 
     static void Report(const Tour& t, const AIContoller& p) {
-        std::printf("tour %.0f s in %.1f s wall: traffic made %d struck %d, pedestrians made %d struck %d, most at once "
-                    "%d cars %d pedestrians; resident memory %ld kB after the first minute, %ld kB at the end; "
+        std::printf("tour %.0f s in %.1f s wall: traffic made %d struck %d, pedestrians made %d struck %d, "
+                    "most at once %d cars %d pedestrians; "
+                    "resident memory %ld kB after the first minute, %ld kB at the end; "
                     "driven %.0f m, stuck %.0f s (%.0f%%), %zu blocks, %.0f m and %.0f s on the plaza; "
                     "driver: %d hunts, %d back-outs, %d resets, %d junctions\n",
                     t.seconds, t.wallSeconds, p.carsMade, p.carsStruck, p.humansMade, p.humansStruck, t.mostCars,
