@@ -838,13 +838,16 @@ void Physics::WritePoses() {
     const float k = stepFraction();
     for (PhysicsBody* body : backend_->Moving()) {
         if (body->rigid->isKinematic) continue;
+        Node& node = body->carrier->node();
+        // Moved by game code in a frame that ran no step: the next step takes the body there, and
+        // writing the old pose now would undo the move.
+        if (body->written && (node.position() != body->writtenPosition || node.rotation() != body->writtenRotation)) continue;
         btTransform t = body->current;
         if (body->rigid->interpolate) {
             t.setOrigin(body->previous.getOrigin().lerp(body->current.getOrigin(), k));
             t.setRotation(body->previous.getRotation().slerp(body->current.getRotation(), k));
         }
         t = t * Offset(-body->com);
-        Node& node = body->carrier->node();
         node.SetPositionAndRotation(FromBt(t.getOrigin()), FromBt(t.getRotation()));
         body->writtenPosition = node.position();
         body->writtenRotation = node.rotation();

@@ -137,6 +137,24 @@ TEST_F(PhysicsStepping, ANodeMovedByCodeTeleportsTheBodyKeepingItsVelocity) {
     EXPECT_NEAR(body.velocity().x, 1.0f, 1e-4f);
 }
 
+// A frame shorter than a step runs none: a move made before it must still be there after it.
+TEST_F(PhysicsStepping, ANodeMovedByCodeBeforeAFrameWithNoStepStaysWhereItWasPut) {
+    for (bool interpolate : {false, true}) {
+        RigidBody& body = DynamicSphere(interpolate ? "Drawn" : "Plain", {0, interpolate ? 10.0f : 0.0f, 0});
+        body.useGravity = false;
+        body.interpolate = interpolate;
+        body.SetVelocity({1, 0, 0});
+        Run(0.1);
+        const Vector3 put{50, interpolate ? 40.0f : 20.0f, 0};
+        body.node().SetPosition(put);
+        world.Frame(0.004);
+        EXPECT_EQ(body.node().position(), put) << (interpolate ? "interpolated" : "plain");
+        world.Frame(0.02);
+        EXPECT_NEAR(body.position().x, 50.02f, 1e-3f) << (interpolate ? "interpolated" : "plain");
+        EXPECT_NEAR(body.position().y, put.y, 1e-3f) << (interpolate ? "interpolated" : "plain");
+    }
+}
+
 TEST_F(PhysicsStepping, FrozenRotationIgnoresTorque) {
     for (bool frozen : {false, true}) {
         RigidBody& body = DynamicSphere(frozen ? "Frozen" : "Free", {frozen ? 10.0f : 0.0f, 0, 0});
