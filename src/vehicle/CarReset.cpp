@@ -17,6 +17,7 @@ constexpr Key kResetKey = Key::T;
 constexpr float kRing = 2;           // m between search rings, and between spots on a ring
 constexpr float kProbeHeight = 60;   // m above the searched spot the ray starts
 constexpr float kLookAhead = 30;     // m of road ahead weighed for the heading
+constexpr float kLaneHalfWidth = 1.3f;  // m either side of the way ahead that must be clear: half a car and a margin
 constexpr float kDrop = 0.3f;        // m above the road the car is let down from
 constexpr double kFallRetry = 1;     // game seconds between tries while fallen with no road in reach
 }  // namespace
@@ -47,7 +48,7 @@ bool CarReset::ResetCar() {
         for (int i = 0; i < spots; ++i) {
             const float a = 2 * kPi * static_cast<float>(i) / static_cast<float>(spots);
             Spot spot;
-            if (!RoadAt(*physics, at.x + r * std::cos(a), at.z + r * std::sin(a), spot) || !Clear(*physics, spot)) continue;
+            if (!RoadAt(*physics, at.x + r * std::cos(a), at.z + r * std::sin(a), spot) || !Clear(*physics, spot, clearance)) continue;
             const float d = (spot.point - at).SqrLength();
             if (d < bestDistance) best = spot, bestDistance = d;
         }
@@ -74,9 +75,9 @@ bool CarReset::RoadAt(Physics& physics, float x, float z, Spot& spot) const {
     return true;
 }
 
-// Nothing but road (and the car itself) within the clearance of the spot, above the road.
-bool CarReset::Clear(Physics& physics, const Spot& spot) const {
-    for (Collider* c : physics.OverlapSphere(spot.point + spot.normal * (clearance + 0.2f), clearance)) {
+// Nothing but road (and the car itself) within `radius` of the spot, above the road.
+bool CarReset::Clear(Physics& physics, const Spot& spot, float radius) const {
+    for (Collider* c : physics.OverlapSphere(spot.point + spot.normal * (radius + 0.2f), radius)) {
         if (c->object().tag() == roadTag) continue;
         if (body_ && c->attachedRigidbody() == body_.get()) continue;
         return false;
@@ -97,13 +98,14 @@ Vector3 CarReset::Heading(Physics& physics, const Spot& spot) const {
     return best;
 }
 
-// Metres of clear road straight ahead, up to the look-ahead.
+// Metres of clear road straight ahead, up to the look-ahead: a lane as wide as the car, so that the
+// lamps and trees by a kerb beside it do not cut a street short.
 float CarReset::RunsClear(Physics& physics, const Spot& spot, Vector3 direction) const {
     float run = 0;
     for (float s = kRing; s <= kLookAhead; s += kRing) {
         const Vector3 p = spot.point + direction * s;
         Spot ahead;
-        if (!RoadAt(physics, p.x, p.z, ahead) || !Clear(physics, ahead)) break;
+        if (!RoadAt(physics, p.x, p.z, ahead) || !Clear(physics, ahead, kLaneHalfWidth)) break;
         run = s;
     }
     return run;

@@ -40,7 +40,7 @@ private:
         const Collider* road = nullptr;
     };
     bool RoadAt(Physics& physics, float x, float z, Spot& spot) const;
-    bool Clear(Physics& physics, const Spot& spot) const;
+    bool Clear(Physics& physics, const Spot& spot, float radius) const;
     Vector3 Heading(Physics& physics, const Spot& spot) const;
     float RunsClear(Physics& physics, const Spot& spot, Vector3 direction) const;
 

@@ -5,6 +5,9 @@
 #include <cmath>
 
 #include "CityFixture.h"
+#include "city/CityBuilder.h"
+#include "city/CityLayout.h"
+#include "platform/ads_sdk/AdsSdk.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Physics.h"
 
@@ -21,6 +24,14 @@ protected:
         Drive({}, 1.5);
         Press(Key::T);
         Drive({}, 1.5);
+    }
+    // The city's interstitial stands the game still while it is up; the player closes it.
+    void CloseAnyAdvertisement() {
+        for (int i = 0; i < 1200 && ads.adsSdk().FullScreenShown(); ++i) {
+            ads.adsSdk().Close();
+            Drive({}, kFrame);
+        }
+        Drive({}, 0.1);
     }
     void ExpectOnAStreet(const char* what) {
         EXPECT_GT(Dot(car->node().up(), Vector3::Up()), 0.99f) << what;
@@ -50,6 +61,37 @@ TEST_F(CityReset, UpsideDownInAStreetBackOnItsWheelsWhereItWas) {
     PlaceAndReset(start + Vector3{0, 1.5f, 0}, Quaternion::AngleAxis(180, Vector3::Forward()));
     ExpectOnAStreet("upside down");
     EXPECT_LT(std::hypot(car->node().position().x - start.x, car->node().position().z - start.z), 3.0f);
+}
+
+// Lamps and trees line the kerb: a car left by the kerb among them still has the street running
+// clear ahead for its width, so it is put facing along the street, not across it.
+TEST_F(CityReset, ByTheKerbAmongLampsAndTreesTheCarFacesAlongTheStreet) {
+    const CityLayout& layout = *world.FindObjectOfType<CityBuilder>()->layout();
+    const CitySettings& s = layout.settings();
+    auto nearest = [](float a, float b) { return std::fabs(a) < std::fabs(b); };
+    int lamps = 0;
+    for (std::size_t k = 0; k < layout.lamps().size() && lamps < 4; k += 7) {
+        const Vector3 lamp = layout.lamps()[k];
+        float toX = 1e9f, toZ = 1e9f;  // from the lamp to the nearest street's centre line
+        for (int i = 0; i <= s.blocksX; ++i) toX = std::min(toX, layout.StreetCentreX(i) - lamp.x, nearest);
+        for (int j = 0; j <= s.blocksZ; ++j) toZ = std::min(toZ, layout.StreetCentreZ(j) - lamp.z, nearest);
+        const bool alongZ = std::fabs(toX) < std::fabs(toZ);
+        const float toCentre = alongZ ? toX : toZ;
+        if (std::fabs(toCentre) > s.streetWidth) continue;  // a lamp of the plaza
+        ++lamps;
+        const Vector3 across = alongZ ? Vector3{toCentre > 0 ? 1.f : -1.f, 0, 0} : Vector3{0, 0, toCentre > 0 ? 1.f : -1.f};
+        const Vector3 along = alongZ ? Vector3{0, 0, 1} : Vector3{1, 0, 0};
+        const Vector3 kerb = lamp + across * (std::fabs(toCentre) - s.streetWidth / 2);
+        for (float offset = -9; offset <= 9; offset += 3) {
+            const Vector3 at = kerb + across * 1.0f + along * offset + Vector3{0, 0.6f, 0};
+            const std::string what = "by the kerb at " + std::to_string(at.x) + ", " + std::to_string(at.z);
+            CloseAnyAdvertisement();
+            PlaceAndReset(at, Quaternion::LookRotation(along));
+            ExpectOnAStreet(what.c_str());
+            EXPECT_GT(std::fabs(Dot(car->node().forward(), along)), 0.99f) << what << ": facing along the street";
+        }
+    }
+    EXPECT_EQ(lamps, 4);
 }
 
 }  // namespace
