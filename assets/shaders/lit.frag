@@ -24,6 +24,9 @@ uniform float uGridSize;            // world units between painted lines; 0: non
 uniform vec4 uGridColor;            // alpha: how strongly the lines show
 uniform float uDetail;              // grain that breaks up flat surfaces, 0 to 1
 uniform sampler2D uGrain;           // tiling grain, 32 units a side
+uniform float uWindows;             // share of a building's panes that are lit
+uniform vec4 uLitWindowColor;
+uniform vec4 uDarkWindowColor;
 
 out vec4 fragColor;
 
@@ -38,9 +41,18 @@ out vec4 fragColor;
 #ifndef LIT_GRID
 #define LIT_GRID 1
 #endif
+#ifndef LIT_SHADOW
+#define LIT_SHADOW 1
+#endif
+#ifndef LIT_WINDOWS
+#define LIT_WINDOWS 0
+#endif
 
 // 1 in full sun, down to 1 - strength in shadow; fades out toward the edge of the shadowed area.
 float SunLight(vec3 normal) {
+#if !LIT_SHADOW
+    return 1.0;
+#else
     if (uShadowStrength <= 0.0) return 1.0;
     vec4 p = uShadowMatrix * vec4(vWorldPos + normal * uShadowNormalOffset, 1.0);
     vec3 uvz = p.xyz / p.w;
@@ -51,6 +63,7 @@ float SunLight(vec3 normal) {
                 texture(uShadowMap, vec3(uvz.xy + vec2(-h.x, h.y), uvz.z)) + texture(uShadowMap, vec3(uvz.xy + vec2(h.x, h.y), uvz.z));
     float fade = smoothstep(0.7, 1.0, length(vWorldPos - uShadowSphere.xyz) / uShadowSphere.w);
     return mix(1.0, lit * 0.25, uShadowStrength * (1.0 - fade));
+#endif
 }
 
 // World coordinates across the surface, so that grain and lines keep their size at any scale.
@@ -78,6 +91,33 @@ vec3 Surface(vec3 albedo, vec3 normal) {
     return albedo;
 }
 
+#if LIT_WINDOWS
+float Hash(vec3 p) {
+    p = fract(p * 0.1031);
+    p += dot(p, p.zyx + 31.32);
+    return fract((p.x + p.y) * p.z);
+}
+
+// The windows of a building's street side, drawn from its coordinates: u = 256 face + 1 + metres
+// along the side, v = 256 (side length in half metres) + 1 + height; u < 0 on plain walls. A
+// shop front along the ground floor, above it rows of panes between piers, each lit or dark by
+// a hash of the pane. 0: wall, 1: dark glass, 2: lit glass.
+float Window() {
+    if (vUv.x < 0.0) return 0.0;
+    float face = floor(vUv.x / 256.0), code = floor(vUv.y / 256.0);
+    float along = vUv.x - face * 256.0 - 1.0, y = vUv.y - code * 256.0 - 1.0, len = code * 0.5;
+    if (y < 4.0) {
+        bool shop = y > 0.5 && y < 3.2 && along > 0.6 && along < len - 0.6;
+        return shop ? (Hash(vec3(face, -1.0, 0.0)) < 0.6 ? 2.0 : 1.0) : 0.0;
+    }
+    float panes = max(1.0, floor(len / 5.0)), step = len / panes;
+    float storey = floor((y - 4.9) / 3.5), pane = floor(along / step);
+    float inY = y - 4.9 - storey * 3.5, inX = along - pane * step;
+    if (inY > 1.7 || inX < 0.5 || inX > step - 0.5) return 0.0;
+    return Hash(vec3(face, storey, pane)) < uWindows ? 2.0 : 1.0;
+}
+#endif
+
 void main() {
     vec3 normal = normalize(gl_FrontFacing ? vNormal : -vNormal);
 #if LIT_MAIN_TEX
@@ -85,13 +125,22 @@ void main() {
 #else
     vec4 albedo = uColor;
 #endif
+#if LIT_WINDOWS
+    float window = Window();
+    albedo = window > 0.0 ? uDarkWindowColor : vec4(Surface(albedo.rgb, normal), albedo.a);
+#else
     albedo.rgb = Surface(albedo.rgb, normal);
+#endif
     vec3 toEye = normalize(uCameraPos - vWorldPos);
     vec3 light = uAmbient + vVertexLight;
 #ifdef LIT_DIRECTIONAL
     // Known when the program is built: the brightest sun first, the other suns, then points.
 #if LIT_DIRECTIONAL > 0
-    light += DirectionalAt(uPixelLightPos[0].xyz, uPixelLightColor[0], normal, toEye, true) * SunLight(normal);
+    // Only a surface facing the sun looks its shadow up: software GL skips a branch that no
+    // pixel of a block takes.
+    vec3 sun = DirectionalAt(uPixelLightPos[0].xyz, uPixelLightColor[0], normal, toEye, true);
+    if (dot(normal, uPixelLightPos[0].xyz) > 0.0) sun *= SunLight(normal);
+    light += sun;
 #endif
     for (int i = 1; i < LIT_DIRECTIONAL; ++i) light += DirectionalAt(uPixelLightPos[i].xyz, uPixelLightColor[i], normal, toEye, true);
     for (int i = LIT_DIRECTIONAL; i < LIT_DIRECTIONAL + LIT_POINTS; ++i)
@@ -107,5 +156,9 @@ void main() {
     vec3 color = albedo.rgb * light;
     float fogged = uFogDensity * length(uCameraPos - vWorldPos);
     color = mix(uFogColor, color, exp(-fogged * fogged));
+#if LIT_WINDOWS
+    // A lit window glows through dusk and haze alike.
+    if (window > 1.5) color = uLitWindowColor.rgb;
+#endif
     fragColor = vec4(color, albedo.a);
 }

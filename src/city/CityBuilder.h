@@ -33,8 +33,8 @@ public:
     int shopStreet = 4;
     int shopRow = 0;
 
-    std::vector<std::shared_ptr<Material>> buildingMaterials;  // one per colour
-    std::shared_ptr<Material> litWindow, darkWindow, road, roadPaint, pavement, lampPost, lampLight, trunk, foliage, verge,
+    std::vector<std::shared_ptr<Material>> buildingMaterials;  // one per colour, with its windows' look
+    std::shared_ptr<Material> road, roadPaint, pavement, lampPost, lampLight, trunk, foliage, verge,
         wall;
 
     // A city built again from the same settings while the last one stands (the reload on entry)

@@ -35,8 +35,6 @@ void RegisterCityComponents(ComponentRegistry& registry) {
         .Field("shopStreet", &CityBuilder::shopStreet)
         .Field("shopRow", &CityBuilder::shopRow)
         .Field("buildingMaterials", &CityBuilder::buildingMaterials)
-        .Field("litWindow", &CityBuilder::litWindow)
-        .Field("darkWindow", &CityBuilder::darkWindow)
         .Field("road", &CityBuilder::road)
         .Field("roadPaint", &CityBuilder::roadPaint)
         .Field("pavement", &CityBuilder::pavement)

@@ -8,46 +8,65 @@
 namespace skid::CityMeshes {
 
 namespace {
+// The window grid, as the building shader draws it from a street side's coordinates.
 constexpr float kGroundFloor = 4.0f;     // m, shop fronts below
+constexpr float kFirstWindow = 4.9f;     // m, sill of the lowest row of windows
 constexpr float kStorey = 3.5f;          // m a floor
-constexpr float kWindowSegment = 5.0f;   // m of glass between two piers
-constexpr float kFacadeOffset = 0.04f;   // m the glass stands proud of the wall
+constexpr float kPaneHeight = 1.7f;      // m
+constexpr float kRoofMargin = 0.6f;      // m of wall at least above the top row
+constexpr float kStride = 256;           // windows on sides up to kStride - 2 m long, up to that high
+constexpr int kFaces = 64;               // street sides told apart by the window hash
 constexpr float kPaintHeight = 0.015f;   // m road paint above the asphalt
-constexpr float kLitShare = 0.42f;       // of windows lit at night
 
 float Next(std::uint32_t& state) {
     state = state * 1664525u + 1013904223u;
     return static_cast<float>(state >> 8) / static_cast<float>(1u << 24);
 }
 
-Vertex V(Vector3 p, Vector3 n) { return {p, n, {p.x + p.z, p.y}}; }
-
-// A window pane on one side of a footprint, from `from` to `to` along the side, at heights y0..y1.
-void Pane(MeshBuilder& mesh, const CityRect& f, CitySide side, float from, float to, float y0, float y1, int subMesh) {
-    Vector3 a, b, n;
-    switch (side) {
-        case kWest: n = {-1, 0, 0}, a = {f.minX - kFacadeOffset, 0, from}, b = {f.minX - kFacadeOffset, 0, to}; break;
-        case kEast: n = {1, 0, 0}, a = {f.maxX + kFacadeOffset, 0, from}, b = {f.maxX + kFacadeOffset, 0, to}; break;
-        case kSouth: n = {0, 0, -1}, a = {from, 0, f.minZ - kFacadeOffset}, b = {to, 0, f.minZ - kFacadeOffset}; break;
-        case kNorth: n = {0, 0, 1}, a = {from, 0, f.maxZ + kFacadeOffset}, b = {to, 0, f.maxZ + kFacadeOffset}; break;
-    }
-    mesh.AddQuad(V({a.x, y0, a.z}, n), V({b.x, y0, b.z}, n), V({b.x, y1, b.z}, n), V({a.x, y1, a.z}, n), n, subMesh);
+// The top of a building's highest row of windows, or of its shop front.
+float WindowsTop(float height) {
+    const float highest = std::min(height, kStride - 2) - kRoofMargin;
+    float top = kGroundFloor;
+    for (float y = kFirstWindow; y + kPaneHeight < highest; y += kStorey) top = y + kPaneHeight;
+    return std::min(top, height);
 }
 
-// A shop front along the ground floor, and above it a band of windows a floor, split by piers,
-// each pane lit or not.
-void Facade(MeshBuilder& mesh, const CityBuilding& b, CitySide side, Vector3 origin, int lit, int dark, std::uint32_t& rng) {
-    CityRect f = b.footprint;
-    f.minX -= origin.x, f.maxX -= origin.x, f.minZ -= origin.z, f.maxZ -= origin.z;
-    const bool alongX = side == kSouth || side == kNorth;
-    const float start = alongX ? f.minX : f.minZ, length = alongX ? f.Width() : f.Depth();
-    const int panes = std::max(1, static_cast<int>(length / kWindowSegment));
-    const float step = length / panes;
-    Pane(mesh, f, side, start + 0.6f, start + length - 0.6f, 0.5f, 3.2f, Next(rng) < 0.6f ? lit : dark);
-    for (float y = kGroundFloor + 0.9f; y + 1.7f < b.height - 0.6f; y += kStorey)
-        for (int k = 0; k < panes; ++k)
-            Pane(mesh, f, side, start + k * step + 0.5f, start + (k + 1) * step - 0.5f, y, y + 1.7f,
-                 Next(rng) < kLitShare ? lit : dark);
+// A side of a building from `a` to `b` along the ground, `y0` to `y1` high. With windows, its
+// coordinates say where each point lies on the side: u = kStride * face + 1 + metres along,
+// v = kStride * (side length in half metres) + 1 + height; without, u = -1.
+void Side(MeshBuilder& mesh, Vector3 a, Vector3 b, Vector3 n, float y0, float y1, int face, int subMesh) {
+    const float length = Distance(a, b), lengthCode = kStride * std::round(length * 2) + 1;
+    auto at = [&](Vector3 p, float along, float y) {
+        const Vector2 uv = face < 0 ? Vector2{-1, 0} : Vector2{kStride * float(face) + 1 + along, lengthCode + y};
+        return Vertex{{p.x, y, p.z}, n, uv};
+    };
+    mesh.AddQuad(at(a, 0, y0), at(b, length, y0), at(b, length, y1), at(a, 0, y1), n, subMesh);
+}
+
+// Four walls and a roof; the street sides carry windows up to the top row and plain wall above.
+void Building(MeshBuilder& mesh, const CityBuilding& b, Vector3 origin, std::uint32_t& rng) {
+    const float x0 = b.footprint.minX - origin.x, x1 = b.footprint.maxX - origin.x;
+    const float z0 = b.footprint.minZ - origin.z, z1 = b.footprint.maxZ - origin.z, h = b.height;
+    const Vector3 up{0, 1, 0};
+    const Vertex roof[4] = {{{x0, h, z0}, up, {-1, 0}}, {{x1, h, z0}, up, {-1, 0}}, {{x1, h, z1}, up, {-1, 0}}, {{x0, h, z1}, up, {-1, 0}}};
+    mesh.AddQuad(roof[0], roof[1], roof[2], roof[3], up, b.colour);
+    struct Wall {
+        CitySide side;
+        Vector3 a, b, n;
+    };
+    const Wall walls[] = {{kWest, {x0, 0, z0}, {x0, 0, z1}, {-1, 0, 0}},
+                          {kEast, {x1, 0, z0}, {x1, 0, z1}, {1, 0, 0}},
+                          {kSouth, {x0, 0, z0}, {x1, 0, z0}, {0, 0, -1}},
+                          {kNorth, {x0, 0, z1}, {x1, 0, z1}, {0, 0, 1}}};
+    const float top = WindowsTop(h);
+    for (const Wall& w : walls) {
+        if (!(b.streetSides & w.side) || Distance(w.a, w.b) > kStride - 2) {
+            Side(mesh, w.a, w.b, w.n, 0, h, -1, b.colour);
+            continue;
+        }
+        Side(mesh, w.a, w.b, w.n, 0, top, static_cast<int>(Next(rng) * (kFaces - 1)), b.colour);
+        if (top < h) Side(mesh, w.a, w.b, w.n, top, h, -1, b.colour);
+    }
 }
 
 void Box(MeshBuilder& mesh, const std::shared_ptr<Mesh>& unit, Vector3 centre, Vector3 size, int subMesh) {
@@ -65,19 +84,10 @@ void Stripe(MeshBuilder& mesh, Vector3 a, Vector3 b, float width) {
 }
 }  // namespace
 
-int LitWindowSubMesh(const CitySettings& s) { return s.colours; }
-int DarkWindowSubMesh(const CitySettings& s) { return s.colours + 1; }
-
-std::shared_ptr<Mesh> Buildings(const CityBlock& block, const CitySettings& s, Vector3 origin, std::uint32_t seed) {
+std::shared_ptr<Mesh> Buildings(const CityBlock& block, Vector3 origin, std::uint32_t seed) {
     MeshBuilder mesh;
-    const auto unit = MeshBuilder::Box();
     std::uint32_t rng = seed;
-    for (const CityBuilding& b : block.buildings) {
-        const Vector3 c = b.footprint.Centre(b.height / 2) - origin;
-        Box(mesh, unit, {c.x, b.height / 2, c.z}, {b.footprint.Width(), b.height, b.footprint.Depth()}, b.colour);
-        for (CitySide side : {kWest, kEast, kSouth, kNorth})
-            if (b.streetSides & side) Facade(mesh, b, side, origin, LitWindowSubMesh(s), DarkWindowSubMesh(s), rng);
-    }
+    for (const CityBuilding& b : block.buildings) Building(mesh, b, origin, rng);
     return mesh.Build("cityBuildings");
 }
 

@@ -11,10 +11,9 @@
 
 namespace skid::CityMeshes {
 
-// Sub-meshes of a block's buildings: one per colour, then the lit windows, then the dark ones.
-int LitWindowSubMesh(const CitySettings& s);
-int DarkWindowSubMesh(const CitySettings& s);
-std::shared_ptr<Mesh> Buildings(const CityBlock& block, const CitySettings& s, Vector3 origin, std::uint32_t seed);
+// A block's buildings, one sub-mesh per colour. Their street sides hold the coordinates from
+// which a building material with "_Windows" draws a shop front and rows of lit and dark panes.
+std::shared_ptr<Mesh> Buildings(const CityBlock& block, Vector3 origin, std::uint32_t seed);
 // The block's pavement slab, `height` thick.
 std::shared_ptr<Mesh> Pavement(const CityBlock& block, float height);
 // Sub-meshes: 0 lamp posts, 1 lamp heads, 2 tree trunks, 3 tree tops.

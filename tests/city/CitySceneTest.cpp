@@ -70,7 +70,7 @@ TEST_F(CityScene, BlocksHoldPavementsBuildingsOfManyHeightsAndColoursLampsAndTre
 
     float lowest = 1e9f, highest = 0;
     std::set<const Material*> colours;
-    std::size_t litWindows = 0;
+    std::size_t streetSides = 0;
     for (SceneObject* o : AllObjects()) {
         if (o->name() != "Buildings") continue;
         EXPECT_EQ(o->tag(), "Wall");
@@ -82,15 +82,15 @@ TEST_F(CityScene, BlocksHoldPavementsBuildingsOfManyHeightsAndColoursLampsAndTre
         const MeshRenderer* r = o->GetComponent<MeshRenderer>();
         ASSERT_TRUE(r && r->mesh);
         const auto& subMeshes = r->mesh->subMeshes();
-        for (std::size_t i = 0; i + 2 < r->materials.size() && i < subMeshes.size(); ++i)
+        for (std::size_t i = 0; i < r->materials.size() && i < subMeshes.size(); ++i)
             if (subMeshes[i].indexCount) colours.insert(r->materials[i].get());
-        const std::size_t lit = r->materials.size() - 2;
-        ASSERT_EQ(r->materials[lit]->name(), "WindowLit");
-        if (lit < subMeshes.size()) litWindows += subMeshes[lit].indexCount / 6;
+        for (const auto& look : r->materials) EXPECT_GT(look->GetFloat("_Windows"), 0) << look->name() << " draws lit windows";
+        // A quad of a street side holds window coordinates.
+        for (const Vertex& v : r->mesh->vertices()) streetSides += v.uv.x >= 0;
     }
     EXPECT_GT(highest - lowest, 30);
     EXPECT_GE(colours.size(), 3u);
-    EXPECT_GT(litWindows, 1000u);
+    EXPECT_GT(streetSides / 4, 400u) << "two street sides a building";
     const std::size_t furniture = world.Find("City/Block0_0/StreetFurniture")->components().size();
     EXPECT_GT(furniture, 10u) << "lamps and trees by the kerb";
 }

@@ -8,7 +8,8 @@ Material::Material(std::string name, ShaderKind shader, Color mainColor)
     : color(mainColor), name_(std::move(name)), shader_(shader) {}
 
 const std::vector<std::string>& Material::PropertiesOf(ShaderKind shader) {
-    static const std::vector<std::string> lit{"_Color", "_MainTex", "_GridSize", "_GridColor", "_Detail"};
+    static const std::vector<std::string> lit{"_Color",   "_MainTex", "_GridSize",       "_GridColor",
+                                                 "_Detail",  "_Windows", "_LitWindowColor", "_DarkWindowColor"};
     static const std::vector<std::string> unlit{"_Color", "_MainTex"};
     static const std::vector<std::string> mirror{"_Color", "_ReflectionTex"};
     static const std::vector<std::string> sky{"_Color", "_HorizonColor", "_GroundColor", "_SunColor", "_SunSize", "_Stars"};

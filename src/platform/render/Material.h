@@ -14,7 +14,8 @@
 namespace skid {
 
 // Lit: per-pixel lights, sun shadow, fog, "_MainTex", painted lines ("_GridSize" units apart
-// in "_GridColor", its alpha the strength) and grain ("_Detail", 0 to 1). Unlit: colour and
+// in "_GridColor", its alpha the strength), grain ("_Detail", 0 to 1) and, on a building's street
+// sides, windows ("_Windows": the share lit in "_LitWindowColor", the rest "_DarkWindowColor"). Unlit: colour and
 // "_MainTex" only. Mirror: samples "_ReflectionTex" where the fragment lies on screen. Sky: a
 // gradient sky ("_HorizonColor", "_GroundColor", "_SunColor", "_SunSize", "_Stars"). Particle
 // and Trail: blended, unlit.

@@ -40,6 +40,8 @@ struct RenderDevice {
     // counted at draw time) should one fail to build.
     struct LitParts {
         bool mainTexture = true, detail = true, grid = true;
+        bool shadow = true;  // false: the surface lies wholly outside the sun's shadowed area
+        bool windows = false;
         int suns = 0, points = 0;  // per pixel
         int vertexLights = 0;
     };

@@ -29,6 +29,9 @@ namespace skid {
 namespace {
 constexpr int kMaxPixelLights = 8;
 constexpr int kMaxVertexLights = 4;
+// Software GL shades a picture's triangles only once they are handed over; handed over in parts,
+// the nearest are being shaded while the farther ones are still set up.
+constexpr std::size_t kTrianglesHandedOver = 8000;
 
 Matrix4x4 ViewProj(const Camera& camera) { return camera.projectionMatrix() * camera.worldToCameraMatrix(); }
 
@@ -135,7 +138,13 @@ void ScenePass::DrawCamera(Camera& cameraIn, int screenWidth, int screenHeight) 
 
     std::vector<Surface> opaque, blended;
     CollectSurfaces(v, opaque, blended);
-    for (const Surface& s : opaque) DrawSurface(s, v);
+    std::size_t handedOver = device_.stats.triangles;
+    for (const Surface& s : opaque) {
+        DrawSurface(s, v);
+        if (device_.stats.triangles - handedOver < kTrianglesHandedOver) continue;
+        glFlush();
+        handedOver = device_.stats.triangles;
+    }
     // After the opaque objects, so that only the pixels they left empty pay for the sky.
     if (sky) DrawSky(*sky, v);
     glEnable(GL_BLEND);
@@ -279,6 +288,15 @@ void ScenePass::UploadLights(const Lights& lights, GlProgram& program) const {
     upload("uVertexLightPos", "uVertexLightColor", "uVertexLightRange", lights.perPixel, lights.perVertex);
 }
 
+// The shadow fades out by the edge of its sphere, so a surface wholly beyond it needs no look-up.
+bool ScenePass::InShadowedArea(const Bounds& bounds) const {
+    if (shadow_.strength <= 0) return false;
+    const Vector3 c = bounds.center(), e = bounds.extents(), s = shadow_.center;
+    const Vector3 gap{std::max(std::abs(s.x - c.x) - e.x, 0.0f), std::max(std::abs(s.y - c.y) - e.y, 0.0f),
+                      std::max(std::abs(s.z - c.z) - e.z, 0.0f)};
+    return Dot(gap, gap) < shadow_.radius * shadow_.radius;
+}
+
 void ScenePass::DrawSurface(const Surface& s, const View& view) {
     const Material& m = *s.material;
     const GLuint mainTex = m.shader() == ShaderKind::Mirror ? 0 : device_.Sampled(m.GetTexture("_MainTex"), device_.white);
@@ -290,6 +308,7 @@ void ScenePass::DrawSurface(const Surface& s, const View& view) {
             lights = PickLights(bounds.center(), bounds.extents().Length(), view,
                                 s.batch ? &drawables_->LightSet(s.batch->lights) : nullptr);
             const RenderDevice::LitParts parts{mainTex != device_.white, m.GetFloat("_Detail") > 0, m.GetFloat("_GridSize") > 0,
+                                               InShadowedArea(bounds), m.GetFloat("_Windows") > 0,
                                                lights.suns, lights.perPixel - lights.suns, lights.perVertex};
             program = &device_.Lit(parts);
             break;
@@ -355,6 +374,9 @@ void ScenePass::SetLighting(GlProgram& program, const Material& m, const Lights&
     program.Set("uGridSize", m.GetFloat("_GridSize"));
     program.Set("uGridColor", m.GetColor("_GridColor"));
     program.Set("uDetail", m.GetFloat("_Detail"));
+    program.Set("uWindows", m.GetFloat("_Windows"));
+    program.Set("uLitWindowColor", m.GetColor("_LitWindowColor"));
+    program.Set("uDarkWindowColor", m.GetColor("_DarkWindowColor"));
     glActiveTexture(GL_TEXTURE2);
     glBindTexture(GL_TEXTURE_2D, device_.grain);
     program.Set("uGrain", 2);

@@ -68,6 +68,7 @@ private:
     const Material* ClearTarget(Camera& camera, const RenderSettings& settings);
     void DrawSky(const Material& sky, const View& view);
     void DrawSurface(const Surface& s, const View& view);
+    bool InShadowedArea(const Bounds& bounds) const;
     struct LightPick {
         Vector4 position;  // w = 0: direction toward the light
         Vector3 color;

@@ -56,6 +56,21 @@ TEST_F(Lighting, TheSunCastsAShadowAsDarkAsItsStrength) {
     EXPECT_EQ(RedAt(image, 2, 0), sunlit);
 }
 
+// The shadow is looked up only on surfaces that reach into the area round the view it covers:
+// a long ground whose middle lies far outside still takes it where it passes under the box.
+TEST_F(Lighting, AShadowFallsOnALongSurfaceWhoseMiddleLiesFarAway) {
+    TopCamera();
+    MeshRenderer& ground = Ground();
+    ground.mesh = MeshBuilder::Plane(800, 1);
+    ground.node().SetPosition({395, 0, 0});
+    AddBox("Caster", {0, 2, 0}, Unlit(Color::Red()));
+    AddLight(LightType::Directional, {0, 10, 0}, Vector3{1, -1, 0});
+
+    const PixelImage image = Draw();
+    const int shadowed = RedAt(image, 2, 0), sunlit = RedAt(image, -3, 0);
+    EXPECT_LT(shadowed, sunlit * 3 / 4) << shadowed << " against " << sunlit;
+}
+
 // A weak point light just above the middle of one big ground square: lit per pixel it makes a
 // bright spot there; lit per vertex only the far corners hear of it.
 TEST_F(Lighting, PointLightsBeyondThePerPixelCountFallBackToVertexLighting) {
