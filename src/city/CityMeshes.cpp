@@ -99,8 +99,9 @@ std::shared_ptr<Mesh> Pavement(const CityBlock& block, float height) {
 
 std::shared_ptr<Mesh> StreetFurniture(const CityLayout& layout, const CityRect& area, Vector3 origin) {
     MeshBuilder mesh;
-    const auto post = MeshBuilder::Cylinder(0.09f, 5.6f, 6), head = MeshBuilder::Box({0.5f, 0.18f, 0.9f});
-    const auto trunk = MeshBuilder::Cylinder(0.16f, 2.6f, 6), top = MeshBuilder::Sphere(1.6f, 8, 6);
+    // A post's foot stands in the pavement and its head covers its top; a trunk's top is in the leaves.
+    const auto post = MeshBuilder::Cylinder(0.09f, 5.6f, 6, false), head = MeshBuilder::Box({0.5f, 0.18f, 0.9f});
+    const auto trunk = MeshBuilder::Cylinder(0.16f, 2.6f, 6, false), top = MeshBuilder::Sphere(1.6f, 8, 6);
     for (const Vector3& lamp : layout.lamps()) {
         if (!area.Contains(lamp.x, lamp.z)) continue;
         const Vector3 p = lamp - origin;

@@ -107,7 +107,7 @@ std::shared_ptr<Mesh> MeshBuilder::Plane(float size, int segments) {
     return b.Build("plane");
 }
 
-std::shared_ptr<Mesh> MeshBuilder::Cylinder(float radius, float height, int segments) {
+std::shared_ptr<Mesh> MeshBuilder::Cylinder(float radius, float height, int segments, bool capped) {
     segments = std::max(segments, 3);
     MeshBuilder b;
     const float h = height * 0.5f;
@@ -118,6 +118,7 @@ std::shared_ptr<Mesh> MeshBuilder::Cylinder(float radius, float height, int segm
         Vertex bottom0 = V(n0 * radius + Vector3{0, -h, 0}, n0, {u0, 0}), top0 = V(n0 * radius + Vector3{0, h, 0}, n0, {u0, 1});
         Vertex bottom1 = V(n1 * radius + Vector3{0, -h, 0}, n1, {u1, 0}), top1 = V(n1 * radius + Vector3{0, h, 0}, n1, {u1, 1});
         b.AddQuad(bottom0, top0, top1, bottom1, (n0 + n1).Normalized());
+        if (!capped) continue;
         const Vector3 up = Vector3::Up(), down = -up;
         b.AddTriangle(V({0, h, 0}, up, {0.5f, 0.5f}), V(top0.position, up, {u0, 1}), V(top1.position, up, {u1, 1}), up);
         b.AddTriangle(V({0, -h, 0}, down, {0.5f, 0.5f}), V(bottom0.position, down, {u0, 0}),

@@ -22,8 +22,9 @@ public:
     static std::shared_ptr<Mesh> Box(Vector3 size = Vector3::One());
     // Flat square in x and z, facing up; `segments` squares a side [Limit: >= 1].
     static std::shared_ptr<Mesh> Plane(float size = 10, int segments = 10);
-    // Upright along y, capped [Limit: segments >= 3].
-    static std::shared_ptr<Mesh> Cylinder(float radius = 0.5f, float height = 2, int segments = 24);
+    // Upright along y [Limit: segments >= 3]; open at both ends when not `capped`, for a post whose
+    // ends are always hidden.
+    static std::shared_ptr<Mesh> Cylinder(float radius = 0.5f, float height = 2, int segments = 24, bool capped = true);
     static std::shared_ptr<Mesh> Sphere(float radius = 0.5f, int segments = 24, int rings = 16);
     // A wedge on a size.x by size.z base, rising toward +z to size.y; base centred on the origin.
     static std::shared_ptr<Mesh> Ramp(Vector3 size = Vector3::One());

@@ -39,6 +39,7 @@ TEST(MeshBuilder, EveryShapeWindsItsTrianglesToMatchItsNormals) {
         {"box", [] { return MeshBuilder::Box({2, 1, 3}); }, true},
         {"plane", [] { return MeshBuilder::Plane(4, 3); }, false},
         {"cylinder", [] { return MeshBuilder::Cylinder(0.5f, 2, 12); }, true},
+        {"open cylinder", [] { return MeshBuilder::Cylinder(0.5f, 2, 12, false); }, true},
         {"sphere", [] { return MeshBuilder::Sphere(1, 12, 8); }, true},
         {"ramp", [] { return MeshBuilder::Ramp({2, 1, 3}); }, false},
         {"quad", [] { return MeshBuilder::Quad(); }, false},
@@ -51,6 +52,14 @@ TEST(MeshBuilder, EveryShapeWindsItsTrianglesToMatchItsNormals) {
          }, false},
     };
     for (const Shape& s : shapes) ExpectFacesAgreeWithNormals(s);
+}
+
+TEST(MeshBuilder, AnOpenCylinderIsItsSideAlone) {
+    const auto open = MeshBuilder::Cylinder(0.5f, 2, 12, false), capped = MeshBuilder::Cylinder(0.5f, 2, 12);
+    EXPECT_EQ(open->triangleCount(), 24u);
+    EXPECT_EQ(capped->triangleCount(), 48u);
+    for (const Vertex& v : open->vertices()) EXPECT_NEAR(v.normal.y, 0, 1e-6f);
+    EXPECT_FLOAT_EQ(open->bounds().max.y, capped->bounds().max.y);
 }
 
 TEST(MeshBuilder, ACompoundKeepsOneSubMeshPerPartGroup) {
