@@ -29,9 +29,6 @@ namespace skid {
 namespace {
 constexpr int kMaxPixelLights = 8;
 constexpr int kMaxVertexLights = 4;
-// Software GL shades a picture's triangles only once they are handed over; handed over in parts,
-// the nearest are being shaded while the farther ones are still set up.
-constexpr std::size_t kTrianglesHandedOver = 8000;
 
 Matrix4x4 ViewProj(const Camera& camera) { return camera.projectionMatrix() * camera.worldToCameraMatrix(); }
 
@@ -138,13 +135,7 @@ void ScenePass::DrawCamera(Camera& cameraIn, int screenWidth, int screenHeight) 
 
     std::vector<Surface> opaque, blended;
     CollectSurfaces(v, opaque, blended);
-    std::size_t handedOver = device_.stats.triangles;
-    for (const Surface& s : opaque) {
-        DrawSurface(s, v);
-        if (device_.stats.triangles - handedOver < kTrianglesHandedOver) continue;
-        glFlush();
-        handedOver = device_.stats.triangles;
-    }
+    for (const Surface& s : opaque) DrawSurface(s, v);
     // After the opaque objects, so that only the pixels they left empty pay for the sky.
     if (sky) DrawSky(*sky, v);
     glEnable(GL_BLEND);
