@@ -45,13 +45,27 @@ inline float CornerDistance(const dtCrowdAgent& ag) {
 class Navigation::Backend {
 public:
     Backend() = default;
-    ~Backend() { Free(); }
+    ~Backend() {
+        Free();
+        for (const Kept& k : kept) dtFreeNavMesh(k.mesh);
+    }
     Backend(const Backend&) = delete;
     Backend& operator=(const Backend&) = delete;
 
-    // Takes the mesh and makes the query and the crowd for it; agents join again later.
-    void Use(dtNavMesh* mesh, std::uint64_t hash, int maxAgents, float maxAgentRadius);
+    // A mesh put aside when another took its place, with what its build reported.
+    struct Kept {
+        dtNavMesh* mesh;
+        std::uint64_t hash;
+        NavMeshInfo info;
+    };
+    static constexpr std::size_t kMostKept = 2;  // a menu and a garage between two city entries
+
+    // Takes the mesh and makes the query and the crowd for it; agents join again later. The mesh
+    // in use before is kept aside, the oldest kept one freed.
+    void Use(dtNavMesh* mesh, std::uint64_t hash, const NavMeshInfo& info, int maxAgents, float maxAgentRadius);
     void Free();
+    // The kept mesh built from geometry and settings of this hash, handed back; null if none.
+    dtNavMesh* TakeKept(std::uint64_t hash, NavMeshInfo& info);
     // The crowd's query filter slot for an area mask and area costs; slot 0 (every area, each at
     // cost 1) when all are taken.
     int FilterFor(int areaMask, const std::vector<float>& areaCosts);
@@ -65,6 +79,8 @@ public:
     dtNavMeshQuery* query = nullptr;
     dtCrowd* crowd = nullptr;
     std::uint64_t hash = 0;  // of the geometry and settings the mesh was built from
+    NavMeshInfo info;        // what the mesh's build reported
+    std::vector<Kept> kept;  // oldest first
     float bottom = 0, top = 0;  // the heights the mesh's tiles span
     struct Filter {
         int flags;

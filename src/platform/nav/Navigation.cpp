@@ -112,10 +112,22 @@ bool Turn(Node& node, Quaternion to, float degreesPerSecond, float dt) {
 
 // ---------------------------------------------------------------- backend
 
-void Navigation::Backend::Use(dtNavMesh* newMesh, std::uint64_t newHash, int maxAgents, float maxAgentRadius) {
+void Navigation::Backend::Use(dtNavMesh* newMesh, std::uint64_t newHash, const NavMeshInfo& newInfo, int maxAgents,
+                              float maxAgentRadius) {
+    dtNavMesh* before = mesh;
+    const Kept aside{before, hash, info};
+    mesh = nullptr;
     Free();
+    if (before) {
+        kept.push_back(aside);
+        if (kept.size() > kMostKept) {
+            dtFreeNavMesh(kept.front().mesh);
+            kept.erase(kept.begin());
+        }
+    }
     mesh = newMesh;
     hash = newHash;
+    info = newInfo;
     query = dtAllocNavMeshQuery();
     query->init(mesh, 4096);
     crowd = dtAllocCrowd();
@@ -152,6 +164,15 @@ void Navigation::Backend::Free() {
     filters.clear();
     triangulation = {};
     triangulated = false;
+}
+
+dtNavMesh* Navigation::Backend::TakeKept(std::uint64_t wanted, NavMeshInfo& keptInfo) {
+    const auto k = std::find_if(kept.begin(), kept.end(), [wanted](const Kept& m) { return m.hash == wanted; });
+    if (k == kept.end()) return nullptr;
+    dtNavMesh* found = k->mesh;
+    keptInfo = k->info;
+    kept.erase(k);
+    return found;
 }
 
 int Navigation::Backend::FilterFor(int areaMask, const std::vector<float>& areaCosts) {
@@ -235,6 +256,13 @@ bool Navigation::StartBuildIfChanged() {
     const std::uint64_t hash = geometry.Hash(settings);
     gatherMilliseconds_ = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
     if (b.building ? b.building->hash() == hash : b.mesh && b.hash == hash) return true;
+    // Ground that was here before and went (a scene left and entered again) takes its mesh back.
+    NavMeshInfo keptInfo;
+    if (dtNavMesh* mesh = b.TakeKept(hash, keptInfo)) {
+        b.building.reset();
+        SwitchTo(mesh, hash, keptInfo);
+        return true;
+    }
     b.building = std::make_unique<NavMeshBuild>(std::move(geometry), settings, hash);
     return true;
 }
@@ -242,14 +270,24 @@ bool Navigation::StartBuildIfChanged() {
 void Navigation::ContinueBuild(int tiles) {
     Backend& b = *backend_;
     if (!b.building || !b.building->Step(tiles)) return;
+    NavMeshInfo built;
+    built.builds = info_.builds + 1;
+    built.tiles = b.building->stats().tiles;
+    built.polygons = b.building->stats().polygons;
+    built.buildMilliseconds = gatherMilliseconds_ + b.building->stats().milliseconds;
+    SwitchTo(b.building->Take(), b.building->hash(), built);
+    b.building.reset();
+}
+
+// Agents under way ask for their destination again on the new mesh once they join it.
+void Navigation::SwitchTo(dtNavMesh* mesh, std::uint64_t hash, const NavMeshInfo& meshInfo) {
+    Backend& b = *backend_;
     for (NavMeshAgent* a : b.agents)
         if (a->crowdIndex_ >= 0 && a->hasPath()) a->wantsDestination_ = true;
-    b.Use(b.building->Take(), b.building->hash(), maxAgents, maxAgentRadius);
-    ++info_.builds;
-    info_.tiles = b.building->stats().tiles;
-    info_.polygons = b.building->stats().polygons;
-    info_.buildMilliseconds = gatherMilliseconds_ + b.building->stats().milliseconds;
-    b.building.reset();
+    b.Use(mesh, hash, meshInfo, maxAgents, maxAgentRadius);
+    const int builds = std::max(info_.builds, meshInfo.builds);
+    info_ = meshInfo;
+    info_.builds = builds;
 }
 
 void Navigation::JoinWaitingAgents() {

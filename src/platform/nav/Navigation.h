@@ -20,6 +20,8 @@
 #include "platform/core/Math.h"
 #include "platform/core/WorldSystem.h"
 
+class dtNavMesh;
+
 namespace skid {
 
 class NavMeshAgent;
@@ -48,7 +50,7 @@ struct NavMeshTriangulation {
 };
 
 struct NavMeshInfo {
-    int builds = 0;    // meshes built since the service was made; a reload of unchanged geometry keeps its mesh
+    int builds = 0;    // meshes built since the service was made; ground that comes back unchanged takes its mesh back
     int tiles = 0;     // tiles that hold polygons
     int polygons = 0;
     double buildMilliseconds = 0;  // the last build, geometry gathering included
@@ -106,6 +108,7 @@ public:
 private:
     bool StartBuildIfChanged();  // whether it gathered the geometry (started a build if it changed)
     void ContinueBuild(int tiles);
+    void SwitchTo(dtNavMesh* mesh, std::uint64_t hash, const NavMeshInfo& meshInfo);
     void JoinWaitingAgents();
     void Refresh();  // what a query does first
     void PassParameters();

@@ -157,6 +157,34 @@ TEST_F(NavFixture, RebuiltWhenWalkableGroundJoinsOrLeavesAndKeptWhenItComesBackT
     EXPECT_EQ(navigation.info().builds, 3);
 }
 
+// A scene left and entered again (the city after the menu and the garage) brings its ground back:
+// the mesh kept from before serves at once; only the last two grounds to leave are kept.
+TEST_F(NavFixture, GroundThatComesBackAfterOtherGroundTakesItsMeshBack) {
+    NavMeshHit hit;
+    auto ground = [&](Vector3 at) {
+        if (SceneObject* before = world.Find("Ground")) world.DestroyImmediate(*before);
+        Slab("Ground", at, 20, 8, kRoad);
+        EXPECT_TRUE(navigation.SamplePosition(at, hit, 1, kNavAllAreas)) << at.x;
+    };
+    ground({0, 0, 0});
+    const int polygons = navigation.info().polygons;
+    ground({60, 0, 0});
+    EXPECT_EQ(navigation.info().builds, 2);
+    EXPECT_FALSE(navigation.SamplePosition({0, 0, 0}, hit, 1, kNavAllAreas));
+
+    ground({0, 0, 0});
+    EXPECT_EQ(navigation.info().builds, 2) << "the first ground's mesh came back";
+    EXPECT_EQ(navigation.info().polygons, polygons);
+    EXPECT_FALSE(navigation.SamplePosition({60, 0, 0}, hit, 1, kNavAllAreas));
+
+    for (float x : {100.f, 140.f, 180.f}) ground({x, 0, 0});
+    EXPECT_EQ(navigation.info().builds, 5);
+    ground({0, 0, 0});
+    EXPECT_EQ(navigation.info().builds, 6) << "three grounds since: no longer kept";
+    ground({140, 0, 0});
+    EXPECT_EQ(navigation.info().builds, 6) << "one of the last two kept";
+}
+
 TEST_F(NavFixture, TheSceneSettingsChooseTheAgentTheMeshIsCutFor) {
     Slab("Road", {0, 0, 0}, 20, 20, kRoad);
     float widest[2];
