@@ -51,9 +51,9 @@ TEST_F(Window, WithoutVsyncTheFramesKeepTheDisplaysPace) {
     const auto r = skid::testing::RunSkidline("--scene testpad --frames 120 " + prefs + " --report " + report.string(),
                                               "-u SDL_VIDEODRIVER ALSOFT_DRIVERS=null xvfb-run -a -s '-screen 0 1280x720x24'");
     ASSERT_EQ(r.exitCode, 0) << r.output;
+    if (r.output.find("window: no vsync") == std::string::npos) GTEST_SKIP() << "this display gives vsync";
     const std::string paced = "window: frames paced to ";
     const std::size_t at = r.output.find(paced);
-    if (r.output.find("window: no vsync") == std::string::npos) GTEST_SKIP() << "this display gives vsync";
     ASSERT_NE(at, std::string::npos) << r.output;
     const int hertz = std::stoi(r.output.substr(at + paced.size()));
     ASSERT_GT(hertz, 0);

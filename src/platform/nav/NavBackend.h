@@ -60,8 +60,8 @@ public:
     };
     static constexpr std::size_t kMostKept = 2;  // a menu and a garage between two city entries
 
-    // Takes the mesh and makes the query and the crowd for it; agents join again later. The mesh
-    // in use before is kept aside, the oldest kept one freed.
+    // Takes the mesh and makes the query and the crowd for it; agents join again later and ask
+    // for their destination again. The mesh in use before is kept aside, the oldest kept one freed.
     void Use(dtNavMesh* mesh, std::uint64_t hash, const NavMeshInfo& info, int maxAgents, float maxAgentRadius);
     void Free();
     // The kept mesh built from geometry and settings of this hash, handed back; null if none.

@@ -114,11 +114,13 @@ bool Turn(Node& node, Quaternion to, float degreesPerSecond, float dt) {
 
 void Navigation::Backend::Use(dtNavMesh* newMesh, std::uint64_t newHash, const NavMeshInfo& newInfo, int maxAgents,
                               float maxAgentRadius) {
-    dtNavMesh* before = mesh;
-    const Kept aside{before, hash, info};
-    mesh = nullptr;
+    // Agents under way ask for their destination again on the new mesh once they join it.
+    for (NavMeshAgent* a : agents)
+        if (a->crowdIndex_ >= 0 && a->hasPath()) a->wantsDestination_ = true;
+    const Kept aside{mesh, hash, info};
+    mesh = nullptr;  // kept aside, not freed
     Free();
-    if (before) {
+    if (aside.mesh) {
         kept.push_back(aside);
         if (kept.size() > kMostKept) {
             dtFreeNavMesh(kept.front().mesh);
@@ -260,7 +262,9 @@ bool Navigation::StartBuildIfChanged() {
     NavMeshInfo keptInfo;
     if (dtNavMesh* mesh = b.TakeKept(hash, keptInfo)) {
         b.building.reset();
-        SwitchTo(mesh, hash, keptInfo);
+        b.Use(mesh, hash, keptInfo, maxAgents, maxAgentRadius);
+        keptInfo.builds = info_.builds;
+        info_ = keptInfo;
         return true;
     }
     b.building = std::make_unique<NavMeshBuild>(std::move(geometry), settings, hash);
@@ -275,19 +279,9 @@ void Navigation::ContinueBuild(int tiles) {
     built.tiles = b.building->stats().tiles;
     built.polygons = b.building->stats().polygons;
     built.buildMilliseconds = gatherMilliseconds_ + b.building->stats().milliseconds;
-    SwitchTo(b.building->Take(), b.building->hash(), built);
+    b.Use(b.building->Take(), b.building->hash(), built, maxAgents, maxAgentRadius);
+    info_ = built;
     b.building.reset();
-}
-
-// Agents under way ask for their destination again on the new mesh once they join it.
-void Navigation::SwitchTo(dtNavMesh* mesh, std::uint64_t hash, const NavMeshInfo& meshInfo) {
-    Backend& b = *backend_;
-    for (NavMeshAgent* a : b.agents)
-        if (a->crowdIndex_ >= 0 && a->hasPath()) a->wantsDestination_ = true;
-    b.Use(mesh, hash, meshInfo, maxAgents, maxAgentRadius);
-    const int builds = std::max(info_.builds, meshInfo.builds);
-    info_ = meshInfo;
-    info_.builds = builds;
 }
 
 void Navigation::JoinWaitingAgents() {

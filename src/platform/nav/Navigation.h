@@ -20,8 +20,6 @@
 #include "platform/core/Math.h"
 #include "platform/core/WorldSystem.h"
 
-class dtNavMesh;
-
 namespace skid {
 
 class NavMeshAgent;
@@ -108,7 +106,6 @@ public:
 private:
     bool StartBuildIfChanged();  // whether it gathered the geometry (started a build if it changed)
     void ContinueBuild(int tiles);
-    void SwitchTo(dtNavMesh* mesh, std::uint64_t hash, const NavMeshInfo& meshInfo);
     void JoinWaitingAgents();
     void Refresh();  // what a query does first
     void PassParameters();
