@@ -90,14 +90,18 @@ void ColdLoad(benchmark::State& state, const char* scene) {
 }
 
 // A re-entry: the scene loaded again into a running game, which keeps an unchanged mesh, and its
-// first frame.
+// first frame. The city asks for its reload on entry as it starts; that load lands in an untimed
+// frame, or it would refuse the next entry.
 void Reload(benchmark::State& state, const char* scene) {
     Booted run(scene);
     if (!run.booted) return state.SkipWithError("the scene did not load");
     World& world = run.world();
     for (auto _ : state) {
-        world.LoadSceneNow(scene);
+        if (!world.LoadSceneNow(scene)) return state.SkipWithError("the scene did not load again");
         world.Frame(run.options.dt);
+        state.PauseTiming();
+        world.Frame(run.options.dt);
+        state.ResumeTiming();
     }
     state.SetItemsProcessed(state.iterations());
 }

@@ -101,7 +101,8 @@ struct Scenes : BenchGameWorld {
 // ------------------------------------------------------------------ scene loads
 
 // Reading, checking and building the scene, and its first frame (every start call) drawn, with the
-// navigation and the renderer that the game gives it.
+// navigation and the renderer that the game gives it. The city asks for its reload on entry as it
+// starts; that load lands in an untimed frame, or it would refuse the next.
 void SceneLoad(benchmark::State& state, const char* scene) {
     Offscreen& o = Offscreen::Get();
     if (!o.renderer) return state.SkipWithError(o.error.c_str());
@@ -114,6 +115,9 @@ void SceneLoad(benchmark::State& state, const char* scene) {
             return state.SkipWithError(why.c_str());
         }
         s.Frame();
+        state.PauseTiming();
+        s.Frame();
+        state.ResumeTiming();
     }
 }
 

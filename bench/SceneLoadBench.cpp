@@ -59,13 +59,16 @@ struct BootedMenu {
     }
     // Back on the menu with every scene and template file marked as just written: the loader keeps
     // the files it parsed while they stay unchanged, so each load reads them again, as a scene's
-    // first entry in a run does.
-    void BackToTheMenu() {
-        world().LoadSceneNow("menu");
+    // first entry in a run does. The city asks for its reload on entry as it starts: a frame lets
+    // that load land first, or it would refuse the menu's.
+    bool BackToTheMenu() {
+        Frames(1);
+        if (!world().LoadSceneNow("menu")) return false;
         Frames(3);
         for (const char* folder : {"assets/scenes", "assets/templates"})
             for (const fs::directory_entry& file : fs::directory_iterator(folder))
                 fs::last_write_time(file.path(), fs::file_time_type::clock::now());
+        return true;
     }
 };
 
@@ -77,7 +80,7 @@ void MeasureAsyncLoad(benchmark::State& state, Part part, const char* scene) {
     if (!menu.booted) return state.SkipWithError("the menu did not load");
     menu.world().SetLoadPace(static_cast<int>(state.range(0)));
     for (auto _ : state) {
-        menu.BackToTheMenu();
+        if (!menu.BackToTheMenu()) return state.SkipWithError("the menu did not load again");
         auto op = menu.world().LoadSceneAsync(scene);
         if (!op) return state.SkipWithError("the load was refused");
         double longestRead = 0, switchFrame = 0;
@@ -106,9 +109,9 @@ void BM_LoadNow(benchmark::State& state, const char* scene) {
     BootedMenu menu;
     if (!menu.booted) return state.SkipWithError("the menu did not load");
     for (auto _ : state) {
-        menu.BackToTheMenu();
+        if (!menu.BackToTheMenu()) return state.SkipWithError("the menu did not load again");
         const auto start = Clock::now();
-        menu.world().LoadSceneNow(scene);
+        if (!menu.world().LoadSceneNow(scene)) return state.SkipWithError("the scene did not load");
         menu.world().Frame(menu.options.dt);
         state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
     }

@@ -393,6 +393,8 @@ std::shared_ptr<const SceneLoadOperation> World::LoadSceneAsync(std::string_view
 bool World::LoadSceneNow(std::string_view name) {
     const SceneEntry* e = FindScene(name);
     if (!e) return NoSuchScene("'" + std::string(name) + "'"), false;
+    // Taken now, a request still waiting for its frame would undo it on that frame.
+    if (Refused(*e)) return false;
     PendingLoad load;
     load.entry = *e;
     return BuildScene(load);

@@ -102,7 +102,8 @@ public:
     bool LoadScene(std::string_view name);
     std::shared_ptr<const SceneLoadOperation> LoadSceneAsync(int index);
     std::shared_ptr<const SceneLoadOperation> LoadSceneAsync(std::string_view name);
-    // Loads a scene now, outside the frame (start-up, tests); false with a logged reason on failure.
+    // Loads a scene now, outside the frame (start-up, tests); false with a logged reason on failure,
+    // refused like the others while a load is under way.
     bool LoadSceneNow(std::string_view name);
 
     // --- services (storage, input, physics...): provided by the application, found by type

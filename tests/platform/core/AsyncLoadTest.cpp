@@ -155,12 +155,14 @@ TEST_F(AsyncLoad, ARequestDuringALoadIsRefusedAndTheLoadUnderWayGoesOn) {
     EXPECT_EQ(Root(), "city");
 }
 
-// A plain load waiting for its frame refuses an asynchronous one, too.
+// A plain load waiting for its frame refuses an asynchronous one, and one made at once, too.
 TEST_F(AsyncLoad, ARequestAfterAPlainLoadInTheSameFrameIsRefused) {
     Log::SetEcho(false);
     EXPECT_TRUE(world.LoadScene("garage"));
     EXPECT_EQ(world.LoadSceneAsync("city"), nullptr);
     EXPECT_FALSE(world.LoadScene("city"));
+    EXPECT_FALSE(world.LoadSceneNow("city"));
+    EXPECT_EQ(Root(), "menu");
     Log::SetEcho(true);
     world.Frame(kStep);
     EXPECT_EQ(Root(), "garage");
