@@ -1,10 +1,14 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <cstring>
 #include <map>
+#include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include "BenchGoals.h"
 #include "BenchRatio.h"
 
 namespace skid::bench {
@@ -16,13 +20,17 @@ std::vector<RatioGoal>& Goals() {
 }
 
 // Keeps each run's time per iteration beside the usual console output. A repeated benchmark
-// counts by its median, so one disturbed repetition does not decide its ratio.
+// counts by its median, so one disturbed repetition does not decide its ratio. A case with a
+// repetition skipped by an error reports no time at all.
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
     std::map<std::string, double> nanoseconds;
+    std::set<std::string> failed;
     void ReportRuns(const std::vector<Run>& runs) override {
         for (const Run& r : runs) {
-            if (r.run_type == Run::RT_Aggregate) {
+            if (r.error_occurred) {
+                failed.insert(r.run_name.str());
+            } else if (r.run_type == Run::RT_Aggregate) {
                 if (r.aggregate_name == "median") nanoseconds[r.run_name.str()] = r.GetAdjustedRealTime();
             } else if (r.iterations > 0 && r.repetitions <= 1) {
                 nanoseconds[r.benchmark_name()] = r.GetAdjustedRealTime();
@@ -30,7 +38,33 @@ public:
         }
         ConsoleReporter::ReportRuns(runs);
     }
+    std::map<std::string, double> Completed() const {
+        std::map<std::string, double> done = nanoseconds;
+        for (const std::string& name : failed) done.erase(name);
+        return done;
+    }
 };
+
+// Lists the program's cases without running them and names each goal that names none of them.
+int CheckGoals(std::vector<char*> args) {
+    std::string list = "--benchmark_list_tests=true", all = "--benchmark_filter=.";
+    args.push_back(list.data());
+    args.push_back(all.data());
+    int count = static_cast<int>(args.size());
+    benchmark::Initialize(&count, args.data());
+    std::ostringstream names;
+    benchmark::ConsoleReporter reporter;
+    reporter.SetOutputStream(&names);
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    std::set<std::string> cases;
+    std::istringstream lines(names.str());
+    for (std::string line; std::getline(lines, line);) cases.insert(line);
+    const std::vector<std::string> unknown = UnknownCases(Goals(), cases);
+    for (const std::string& name : unknown) std::printf("goal names '%s', which is not a case of this program\n", name.c_str());
+    if (Goals().empty()) std::printf("this program has no goal\n");
+    std::printf("%zu goals over %zu cases checked\n", Goals().size(), cases.size());
+    return unknown.empty() && !Goals().empty() ? 0 : 1;
+}
 
 }  // namespace
 
@@ -43,34 +77,26 @@ int AddRatio(RatioGoal goal) {
 
 // Repetitions of the cases run in random interleaved order unless the command line says
 // otherwise: a ratio's two cases then share the machine's slow and fast spells instead of
-// each getting its own.
+// each getting its own. --skid_check_goals only checks that every goal names a case. The exit
+// status is 1 when a goal is missed, or its case did not run.
 int main(int argc, char** argv) {
     using namespace skid::bench;
     std::vector<char*> args(argv, argv + argc);
+    for (auto it = args.begin() + 1; it != args.end(); ++it)
+        if (std::strcmp(*it, "--skid_check_goals") == 0) {
+            args.erase(it);
+            return CheckGoals(args);
+        }
     std::string interleave = "--benchmark_enable_random_interleaving=true";
     args.insert(args.begin() + 1, interleave.data());
     int count = static_cast<int>(args.size());
     benchmark::Initialize(&count, args.data());
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    std::vector<std::string> missed;
-    int met = 0;
-    for (const RatioGoal& g : Goals()) {
-        auto m = reporter.nanoseconds.find(g.measured);
-        auto b = reporter.nanoseconds.find(g.baseline);
-        if (m == reporter.nanoseconds.end() || b == reporter.nanoseconds.end()) continue;
-        double ratio = m->second / b->second;
-        std::printf("ratio %s / %s = %.2f (goal <= %.2f: %s)\n", g.measured, g.baseline, ratio, g.goal,
-                    ratio <= g.goal ? "met" : "missed");
-        if (ratio <= g.goal)
-            ++met;
-        else
-            missed.push_back(g.measured);
-    }
+    const GoalSummary summary = JudgeGoals(Goals(), reporter.Completed());
+    for (const GoalVerdict& v : summary.verdicts) std::printf("%s\n", v.Line().c_str());
     // One line that ./run bench gathers from every program.
-    std::printf("goals: %d met, %zu missed", met, missed.size());
-    for (std::size_t i = 0; i < missed.size(); ++i) std::printf("%s%s", i == 0 ? ": " : ", ", missed[i].c_str());
-    std::printf("\n");
+    std::printf("%s\n", summary.Line().c_str());
     benchmark::Shutdown();
-    return 0;
+    return summary.missed.empty() ? 0 : 1;
 }

@@ -159,7 +159,8 @@ BENCHMARK(BM_TestpadFrame)->Iterations(kMeasuredFrames)->Repetitions(kRepetition
 
 #define SKID_LOADS(name) name "/iterations:3/repeats:5"
 #define SKID_FRAMES(name) name "/iterations:1800/repeats:5"
-SKID_RATIO(SKID_FRAMES("BM_CityFrame"), SKID_FRAMES("BM_TestpadFrame"), 2.0);
+// The game's logic keeps a thousand times ahead of real time on one core.
+SKID_WITHIN(SKID_FRAMES("BM_CityFrame"), 1e9 / 60 / 1000);
 // Reported beside the absolute times: the city builds a few hundred objects and meshes and cuts a
 // navigation mesh of 600 m a side where testpad has a dozen objects and no mesh; the bounds catch
 // a load that grows out of proportion.

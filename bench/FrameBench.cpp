@@ -12,6 +12,7 @@
 
 #include <unistd.h>
 
+#include "BenchRatio.h"
 #include "Game.h"
 #include "platform/core/World.h"
 #include "vehicle/VehicleController2017.h"
@@ -102,6 +103,10 @@ BENCHMARK(BM_EmptiedSceneFrame)
     ->Repetitions(kRepetitions)
     ->ReportAggregatesOnly(true)
     ->Unit(benchmark::kMicrosecond);
+
+// A testpad frame is about ten frames of the bare services (8.2 against 0.80 us): its dozen
+// objects, the car's four tyre models and its cameras may not grow past that.
+SKID_RATIO("BM_TestpadFrame/iterations:1800/repeats:5", "BM_EmptiedSceneFrame/iterations:1800/repeats:5", 12.0);
 
 }  // namespace
 }  // namespace skid

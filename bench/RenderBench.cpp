@@ -190,10 +190,10 @@ void BM_CityFrame(benchmark::State& state) { DrawScene(state, true, true); }
 BENCHMARK(BM_CityFrame)->Unit(benchmark::kMillisecond)->Repetitions(kRepetitions)->MinTime(kMinSeconds)->ReportAggregatesOnly(true);
 
 #define SKID_REPEATED(name) name "/min_time:0.200/repeats:15"
-// The city as the player sees it costs at most three lit screens: culling and batching keep its
-// hundreds of objects from adding much draw work beyond the pixels they cover.
-SKID_RATIO(SKID_REPEATED("BM_CityFrame"), SKID_REPEATED("BM_LitScreenPass"), 3.0);
-SKID_RATIO(SKID_REPEATED("BM_CityFrame"), SKID_REPEATED("BM_TestpadFrame"), 1.5);
+// The city as the player sees it (its main view all lit surface, a minimap, two mirrors, the
+// sun's shadow) costs at most 1.7 lit screens: culling, batching and a shadow of the still
+// casters drawn once keep its hundreds of objects from adding draw work beyond their pixels.
+SKID_RATIO(SKID_REPEATED("BM_CityFrame"), SKID_REPEATED("BM_LitScreenPass"), 1.7);
 // Testpad is the city's ground with little on it: two lit screens cover its chase view (with
 // the sky), minimap, reflection and HUD.
 SKID_RATIO(SKID_REPEATED("BM_TestpadFrame"), SKID_REPEATED("BM_LitScreenPass"), 2.0);
