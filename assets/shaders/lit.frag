@@ -57,12 +57,13 @@ float SunLight(vec3 normal) {
     vec4 p = uShadowMatrix * vec4(vWorldPos + normal * uShadowNormalOffset, 1.0);
     vec3 uvz = p.xyz / p.w;
     if (any(lessThan(uvz, vec3(0.0))) || any(greaterThan(uvz, vec3(1.0)))) return 1.0;
-    // Four filtered taps half a texel out cover a 3 x 3 texel patch.
+    // Two filtered look-ups half a texel out along a diagonal: each blends four texels' tests,
+    // together they soften an edge over about two texels in every direction at half the cost
+    // of four.
     vec2 h = 0.5 / vec2(textureSize(uShadowMap, 0));
-    float lit = texture(uShadowMap, vec3(uvz.xy + vec2(-h.x, -h.y), uvz.z)) + texture(uShadowMap, vec3(uvz.xy + vec2(h.x, -h.y), uvz.z)) +
-                texture(uShadowMap, vec3(uvz.xy + vec2(-h.x, h.y), uvz.z)) + texture(uShadowMap, vec3(uvz.xy + vec2(h.x, h.y), uvz.z));
+    float lit = 0.5 * (texture(uShadowMap, vec3(uvz.xy - h, uvz.z)) + texture(uShadowMap, vec3(uvz.xy + h, uvz.z)));
     float fade = smoothstep(0.7, 1.0, length(vWorldPos - uShadowSphere.xyz) / uShadowSphere.w);
-    return mix(1.0, lit * 0.25, uShadowStrength * (1.0 - fade));
+    return mix(1.0, lit, uShadowStrength * (1.0 - fade));
 #endif
 }
 
