@@ -1,8 +1,8 @@
 // One fixed step of a car (a two-box body on four ray-cast wheels) through our physics,
-// against raw Bullet stepping the same body with four ray tests and a spring at each.
+// against Bullet's own ray-cast vehicle with the same body, mass, wheels, springs and grip.
 // Both cars rest on a flat ground and are kept awake, as a driven car is; then both are
-// driven in circles, ours by motor torque and steering, raw Bullet's by the same drive and a
-// plain tyre at each contact.
+// driven in circles with the same steering and the same rule on the throttle (full drive at
+// the rear below a set speed, none above), so both end at that speed.
 
 #include <benchmark/benchmark.h>
 #include <btBulletDynamicsCommon.h>
@@ -39,6 +39,13 @@ constexpr Vector3 kGroundSize{400, 1, 400};
 constexpr float kSpawnHeight = 0.3f;
 constexpr float kDriveTorque = 300;  // newton-metres at each rear wheel
 constexpr float kSteer = 15;         // degrees at the front wheels
+constexpr float kCruise = 8;         // metres per second the throttle rule holds
+constexpr float kSpring = 35000;     // newtons per metre, at each wheel
+constexpr float kDamper = 4500;      // newton-seconds per metre
+constexpr float kGrip = 1;           // peak tyre force per unit load
+
+float Throttle(float speed) { return speed < kCruise ? kDriveTorque : 0; }
+constexpr float kMph = 2.23693633f;
 
 // ---------------------------------------------------------------- ours
 
@@ -71,10 +78,11 @@ struct OurCar {
             wheel.suspensionDistance = kTravel;
             wheels[i] = &wheel;
         }
-        if (driven) {
-            wheels[0]->steerAngle = wheels[1]->steerAngle = kSteer;
-            wheels[2]->motorTorque = wheels[3]->motorTorque = kDriveTorque;
+        for (WheelCollider* w : wheels) {
+            w->suspensionSpring.spring = kSpring;
+            w->suspensionSpring.damper = kDamper;
         }
+        if (driven) wheels[0]->steerAngle = wheels[1]->steerAngle = kSteer;
         physics.fixedTimeStep = kStep;
         world.Frame(0);  // start calls
         for (int i = 0; i < kSettleSteps; ++i) physics.Step(world);
@@ -93,43 +101,38 @@ BENCHMARK(BM_PhysicsCarStep)->Iterations(kMeasuredSteps)->Repetitions(kRepetitio
 
 void BM_PhysicsDrivenCarStep(benchmark::State& state) {
     OurCar car(true);
-    for (auto _ : state) car.physics.Step(car.world);
-    state.counters["mph"] = car.body->velocity().Length() * 2.23693633f;
+    for (auto _ : state) {
+        car.wheels[2]->motorTorque = car.wheels[3]->motorTorque = Throttle(car.body->velocity().Length());
+        car.physics.Step(car.world);
+    }
+    state.counters["mph"] = car.body->velocity().Length() * kMph;
     benchmark::DoNotOptimize(car.body->position());
 }
 BENCHMARK(BM_PhysicsDrivenCarStep)->Iterations(kMeasuredSteps)->Repetitions(kRepetitions)->ReportAggregatesOnly(true);
 
-// ---------------------------------------------------------------- raw Bullet
+// ---------------------------------------------------------------- Bullet's vehicle
 
-// The nearest hit that is not the car itself.
-struct GroundRay : btCollisionWorld::ClosestRayResultCallback {
-    GroundRay(const btVector3& from, const btVector3& to, const btCollisionObject* car)
-        : ClosestRayResultCallback(from, to), car(car) {}
-    bool needsCollision(btBroadphaseProxy* proxy) const override {
-        return proxy->m_clientObject != car && ClosestRayResultCallback::needsCollision(proxy);
-    }
-    const btCollisionObject* car;
-};
-
-struct RawCar {
+struct BulletVehicle {
     btDefaultCollisionConfiguration configuration;
     btCollisionDispatcher dispatcher{&configuration};
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
     btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &configuration};
     btBoxShape groundShape{btVector3(kGroundSize.x / 2, kGroundSize.y / 2, kGroundSize.z / 2)};
-    btCollisionObject ground;
+    // A static body: Bullet's vehicle ray caster stands its wheels only on rigid bodies.
+    btRigidBody ground{0, nullptr, &groundShape};
     btCompoundShape carShape;
     btBoxShape chassis{btVector3(kBoxes[0].size.x / 2, kBoxes[0].size.y / 2, kBoxes[0].size.z / 2)};
     btBoxShape cabin{btVector3(kBoxes[1].size.x / 2, kBoxes[1].size.y / 2, kBoxes[1].size.z / 2)};
     std::unique_ptr<btRigidBody> body;
-    bool driven = false;
+    btDefaultVehicleRaycaster raycaster{&world};
+    std::unique_ptr<btRaycastVehicle> vehicle;
 
-    explicit RawCar(bool drive = false) {
+    explicit BulletVehicle(bool driven = false) {
         world.setGravity(btVector3(0, -9.81f, 0));
         ground.setCollisionShape(&groundShape);
         ground.setWorldTransform(btTransform(btQuaternion::getIdentity(), btVector3(0, -kGroundSize.y / 2, 0)));
-        world.addCollisionObject(&ground);
+        world.addRigidBody(&ground);
 
         btBoxShape* parts[] = {&chassis, &cabin};
         for (int i = 0; i < 2; ++i) {
@@ -143,64 +146,52 @@ struct RawCar {
         body = std::make_unique<btRigidBody>(info);
         body->setActivationState(DISABLE_DEACTIVATION);
         world.addRigidBody(body.get());
+
+        // Bullet's springs and dampers are per kilogram of the body; with no preload, a rest
+        // length that sags to our car's ride height under a quarter of its weight.
+        btRaycastVehicle::btVehicleTuning tuning;
+        tuning.m_suspensionStiffness = kSpring / kMass;
+        tuning.m_suspensionDamping = tuning.m_suspensionCompression = kDamper / kMass;
+        tuning.m_maxSuspensionTravelCm = kTravel * 100;
+        tuning.m_frictionSlip = kGrip;
+        vehicle = std::make_unique<btRaycastVehicle>(tuning, body.get(), &raycaster);
+        vehicle->setCoordinateSystem(0, 1, 2);
+        const float sag = kMass / 4 * 9.81f / kSpring;
+        for (const Vector3& w : kWheels)
+            vehicle->addWheel(btVector3(w.x, w.y, w.z), btVector3(0, -1, 0), btVector3(-1, 0, 0), kTravel / 2 + sag,
+                              kRadius, tuning, w.z > 0);
+        world.addAction(vehicle.get());
+        if (driven)
+            for (int i = 0; i < 2; ++i) vehicle->setSteeringValue(btRadians(kSteer), i);
         for (int i = 0; i < kSettleSteps; ++i) Step();
-        driven = drive;
     }
-
-    // Four ray tests, a spring and damper at each wheel, one step.
-    void Step() {
-        const btTransform& pose = body->getWorldTransform();
-        const btVector3 up = pose.getBasis().getColumn(1);
-        const float reach = kTravel + kRadius;
-        for (const Vector3& w : kWheels) {
-            const btVector3 from = pose * btVector3(w.x, w.y, w.z);
-            const btVector3 to = from - up * reach;
-            GroundRay ray(from, to, body.get());
-            world.rayTest(from, to, ray);
-            if (!ray.hasHit()) continue;
-            const float compression = kTravel - (ray.m_closestHitFraction * reach - kRadius);
-            const btVector3 at = ray.m_hitPointWorld - body->getCenterOfMassPosition();
-            const float load = kMass / 4 * 9.81f + 35000 * (compression - kTravel / 2) -
-                               4500 * body->getVelocityInLocalPoint(at).dot(up);
-            if (load <= 0) continue;
-            body->applyForce(up * load, at);
-            if (driven) Tyre(w, pose, up, at, load);
-        }
-        world.stepSimulation(kStep, 0, kStep);
-    }
-
-    // The drive at the rear, less a drag that gives the car a top speed, and a sideways grip
-    // against the contact's slide held to the load.
-    void Tyre(const Vector3& wheel, const btTransform& pose, const btVector3& up, const btVector3& at, float load) {
-        constexpr float kDrag = 90;  // newtons per metre per second at each rear wheel
-        const bool front = wheel.z > 0;
-        const btQuaternion steer(up, front ? btRadians(kSteer) : 0);
-        const btVector3 forward = quatRotate(steer, pose.getBasis().getColumn(2));
-        const btVector3 side = up.cross(forward).normalized();
-        const btVector3 velocity = body->getVelocityInLocalPoint(at);
-        const float grip = btClamped(-velocity.dot(side) * load * 2, -load, load);
-        const float drive = front ? 0 : kDriveTorque / kRadius - kDrag * velocity.dot(forward);
-        body->applyForce(side * grip + forward * drive, at);
+    void Step() { world.stepSimulation(kStep, 0, kStep); }
+    void Drive() {
+        const float force = Throttle(body->getLinearVelocity().length()) / kRadius;
+        for (int i = 2; i < 4; ++i) vehicle->applyEngineForce(force, i);
     }
 };
 
-void BM_RawBulletCarStep(benchmark::State& state) {
-    RawCar car;
+void BM_BulletVehicleStep(benchmark::State& state) {
+    BulletVehicle car;
     for (auto _ : state) car.Step();
     benchmark::DoNotOptimize(car.body->getCenterOfMassPosition());
 }
-BENCHMARK(BM_RawBulletCarStep)->Iterations(kMeasuredSteps)->Repetitions(kRepetitions)->ReportAggregatesOnly(true);
-SKID_RATIO("BM_PhysicsCarStep/iterations:20000/repeats:9", "BM_RawBulletCarStep/iterations:20000/repeats:9", 1.5);
+BENCHMARK(BM_BulletVehicleStep)->Iterations(kMeasuredSteps)->Repetitions(kRepetitions)->ReportAggregatesOnly(true);
+SKID_RATIO("BM_PhysicsCarStep/iterations:20000/repeats:9", "BM_BulletVehicleStep/iterations:20000/repeats:9", 1.2);
 
-void BM_RawBulletDrivenCarStep(benchmark::State& state) {
-    RawCar car(true);
-    for (auto _ : state) car.Step();
-    state.counters["mph"] = car.body->getLinearVelocity().length() * 2.23693633f;
+void BM_BulletVehicleDrivenStep(benchmark::State& state) {
+    BulletVehicle car(true);
+    for (auto _ : state) {
+        car.Drive();
+        car.Step();
+    }
+    state.counters["mph"] = car.body->getLinearVelocity().length() * kMph;
     benchmark::DoNotOptimize(car.body->getCenterOfMassPosition());
 }
-BENCHMARK(BM_RawBulletDrivenCarStep)->Iterations(kMeasuredSteps)->Repetitions(kRepetitions)->ReportAggregatesOnly(true);
+BENCHMARK(BM_BulletVehicleDrivenStep)->Iterations(kMeasuredSteps)->Repetitions(kRepetitions)->ReportAggregatesOnly(true);
 SKID_RATIO("BM_PhysicsDrivenCarStep/iterations:20000/repeats:9",
-           "BM_RawBulletDrivenCarStep/iterations:20000/repeats:9", 1.5);
+           "BM_BulletVehicleDrivenStep/iterations:20000/repeats:9", 1.2);
 
 }  // namespace
 }  // namespace skid
