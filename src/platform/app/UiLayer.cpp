@@ -61,7 +61,11 @@ std::unique_ptr<UiLayer> UiLayer::Create(Window* window, const Renderer& rendere
     impl->renderer = &renderer;
     impl->touch = touch;
     if (window) impl->sdlBackend = ImGui_ImplSDL2_InitForOpenGL(window->handle(), window->context());
+#ifdef __EMSCRIPTEN__
+    impl->glBackend = ImGui_ImplOpenGL3_Init("#version 300 es");
+#else
     impl->glBackend = ImGui_ImplOpenGL3_Init("#version 330 core");
+#endif
     if (!impl->glBackend) {
         error = "ui: the OpenGL 3 backend of ImGui cannot start";
         return nullptr;

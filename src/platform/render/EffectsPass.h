@@ -3,7 +3,7 @@
 // smoke sprites far to near, and the debug lines (onto the screen only). Internal to the
 // renderer.
 
-#include <epoxy/gl.h>
+#include "platform/render/Gl.h"
 
 #include <vector>
 

@@ -51,7 +51,12 @@ void GlMesh::Draw(const SubMesh& part) const {
 
 void GlMesh::Draw(const GLsizei* counts, const void* const* offsets, GLsizei ranges) const {
     glBindVertexArray(vao_);
+#ifdef __EMSCRIPTEN__
+    // OpenGL ES 3.0 has no multi-draw.
+    for (GLsizei i = 0; i < ranges; ++i) glDrawElements(GL_TRIANGLES, counts[i], GL_UNSIGNED_INT, offsets[i]);
+#else
     glMultiDrawElements(GL_TRIANGLES, counts, GL_UNSIGNED_INT, offsets, ranges);
+#endif
 }
 
 }  // namespace skid

@@ -1,7 +1,7 @@
 #pragma once
 // A mesh uploaded to the graphics device. Internal to the renderer.
 
-#include <epoxy/gl.h>
+#include "platform/render/Gl.h"
 
 #include <cstdint>
 #include <memory>

@@ -2,6 +2,7 @@
 
 #include <fstream>
 #include <sstream>
+#include <string_view>
 #include <vector>
 
 namespace skid {
@@ -16,11 +17,20 @@ bool ReadFile(const std::filesystem::path& path, std::string& text) {
     return true;
 }
 
-// The file's own version line stays first; the shared code goes right after it.
+// The sources keep to what GLSL 3.30 core and GLSL ES 3.00 both accept; on an OpenGL ES context
+// (WebGL 2 in the browser) only their version line differs, with the precisions ES asks for.
+std::string VersionLine(const std::string& fileLine) {
+    const auto* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
+    if (version == nullptr || !std::string_view(version).starts_with("OpenGL ES")) return fileLine;
+    return "#version 300 es\nprecision highp float;\nprecision highp int;\nprecision highp sampler2D;\n"
+           "precision highp sampler2DShadow;\n";
+}
+
+// The version line stays first; the shared code goes right after it.
 std::string WithCommon(const std::string& source, const std::string& common) {
     const std::size_t lineEnd = source.find('\n');
     if (source.rfind("#version", 0) != 0 || lineEnd == std::string::npos) return source;
-    return source.substr(0, lineEnd + 1) + common + "\n#line 2\n" + source.substr(lineEnd + 1);
+    return VersionLine(source.substr(0, lineEnd + 1)) + common + "\n#line 2\n" + source.substr(lineEnd + 1);
 }
 
 GLuint Compile(GLenum stage, const std::string& source, const std::string& file, std::string& error) {

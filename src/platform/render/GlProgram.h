@@ -2,7 +2,7 @@
 // One linked shader program, built from files of the shader folder, with its uniform
 // locations looked up once. Internal to the renderer.
 
-#include <epoxy/gl.h>
+#include "platform/render/Gl.h"
 
 #include <filesystem>
 #include <memory>

@@ -2,7 +2,7 @@
 // A render texture's pixels on the graphics device: a colour texture and a depth buffer
 // behind one framebuffer. Internal to the renderer.
 
-#include <epoxy/gl.h>
+#include "platform/render/Gl.h"
 
 #include <memory>
 

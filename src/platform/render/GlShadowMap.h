@@ -2,7 +2,7 @@
 // The sun's depth picture: a depth texture behind its own framebuffer, sampled with depth
 // comparison so that the lit shader gets filtered shadow tests. Internal to the renderer.
 
-#include <epoxy/gl.h>
+#include "platform/render/Gl.h"
 
 namespace skid {
 

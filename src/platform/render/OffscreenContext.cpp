@@ -1,5 +1,24 @@
 #include "platform/render/OffscreenContext.h"
 
+#ifdef __EMSCRIPTEN__
+
+namespace skid {
+
+struct OffscreenContext::Handles {};
+
+std::unique_ptr<OffscreenContext> OffscreenContext::Create(int, int, std::string& error, Api) {
+    error = "offscreen graphics: the browser build draws into its page's canvas only";
+    return nullptr;
+}
+
+OffscreenContext::~OffscreenContext() = default;
+
+std::string OffscreenContext::RendererName() const { return ""; }
+
+}  // namespace skid
+
+#else
+
 #include <epoxy/egl.h>
 #include <epoxy/gl.h>
 
@@ -41,7 +60,8 @@ std::string Failure(const std::string& step) {
 }
 }  // namespace
 
-std::unique_ptr<OffscreenContext> OffscreenContext::Create(int width, int height, std::string& error) {
+std::unique_ptr<OffscreenContext> OffscreenContext::Create(int width, int height, std::string& error, Api api) {
+    const bool es = api == Api::OpenGLES;
     width = std::max(width, 1);
     height = std::max(height, 1);
     auto h = std::make_unique<Handles>();
@@ -52,7 +72,7 @@ std::unique_ptr<OffscreenContext> OffscreenContext::Create(int width, int height
         error = Failure("opening a display");
         return nullptr;
     }
-    const EGLint configAttributes[] = {EGL_SURFACE_TYPE, EGL_PBUFFER_BIT, EGL_RENDERABLE_TYPE, EGL_OPENGL_BIT,
+    const EGLint configAttributes[] = {EGL_SURFACE_TYPE, EGL_PBUFFER_BIT, EGL_RENDERABLE_TYPE, es ? EGL_OPENGL_ES3_BIT : EGL_OPENGL_BIT,
                                        EGL_RED_SIZE, 8, EGL_GREEN_SIZE, 8, EGL_BLUE_SIZE, 8, EGL_ALPHA_SIZE, 8,
                                        EGL_DEPTH_SIZE, 24, EGL_NONE};
     EGLConfig config = nullptr;
@@ -67,15 +87,16 @@ std::unique_ptr<OffscreenContext> OffscreenContext::Create(int width, int height
         error = Failure("creating a pbuffer surface");
         return nullptr;
     }
-    if (!eglBindAPI(EGL_OPENGL_API)) {
-        error = Failure("choosing desktop OpenGL");
+    if (!eglBindAPI(es ? EGL_OPENGL_ES_API : EGL_OPENGL_API)) {
+        error = Failure(es ? "choosing OpenGL ES" : "choosing desktop OpenGL");
         return nullptr;
     }
-    const EGLint contextAttributes[] = {EGL_CONTEXT_MAJOR_VERSION, 3, EGL_CONTEXT_MINOR_VERSION, 3,
-                                        EGL_CONTEXT_OPENGL_PROFILE_MASK, EGL_CONTEXT_OPENGL_CORE_PROFILE_BIT, EGL_NONE};
-    h->context = eglCreateContext(h->display, config, EGL_NO_CONTEXT, contextAttributes);
+    const EGLint coreAttributes[] = {EGL_CONTEXT_MAJOR_VERSION, 3, EGL_CONTEXT_MINOR_VERSION, 3,
+                                     EGL_CONTEXT_OPENGL_PROFILE_MASK, EGL_CONTEXT_OPENGL_CORE_PROFILE_BIT, EGL_NONE};
+    const EGLint esAttributes[] = {EGL_CONTEXT_MAJOR_VERSION, 3, EGL_CONTEXT_MINOR_VERSION, 0, EGL_NONE};
+    h->context = eglCreateContext(h->display, config, EGL_NO_CONTEXT, es ? esAttributes : coreAttributes);
     if (h->context == EGL_NO_CONTEXT) {
-        error = Failure("creating an OpenGL 3.3 core context");
+        error = Failure(es ? "creating an OpenGL ES 3.0 context" : "creating an OpenGL 3.3 core context");
         return nullptr;
     }
     if (!eglMakeCurrent(h->display, h->surface, h->surface, h->context)) {
@@ -96,3 +117,5 @@ std::string OffscreenContext::RendererName() const {
 }
 
 }  // namespace skid
+
+#endif

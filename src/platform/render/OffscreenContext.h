@@ -1,7 +1,8 @@
 #pragma once
-// An OpenGL 3.3 core context with no window and no display server: EGL on Mesa's surfaceless
-// platform, drawing into a pbuffer that stands in for the screen (framebuffer 0). Headless
-// screenshots, render tests and benchmarks draw through it.
+// An OpenGL 3.3 core context (or OpenGL ES 3.0, the browser's WebGL 2) with no window and no
+// display server: EGL on Mesa's surfaceless platform, drawing into a pbuffer that stands in for
+// the screen (framebuffer 0). Headless screenshots, render tests and benchmarks draw through it.
+// The browser build has none: it draws into its page's canvas only.
 
 #include <memory>
 #include <string>
@@ -12,7 +13,8 @@ class OffscreenContext {
 public:
     // Null, with the reason in `error`, when no such context can be made. The context is
     // current on the calling thread when this returns.
-    static std::unique_ptr<OffscreenContext> Create(int width, int height, std::string& error);
+    enum class Api { OpenGL, OpenGLES };
+    static std::unique_ptr<OffscreenContext> Create(int width, int height, std::string& error, Api api = Api::OpenGL);
     ~OffscreenContext();
     OffscreenContext(const OffscreenContext&) = delete;
     OffscreenContext& operator=(const OffscreenContext&) = delete;

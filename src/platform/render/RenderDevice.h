@@ -2,7 +2,7 @@
 // What every pass of the renderer draws with: the shader programs, the small built-in
 // textures, the frame's counts and the target being drawn into. Internal to the renderer.
 
-#include <epoxy/gl.h>
+#include "platform/render/Gl.h"
 
 #include <filesystem>
 #include <memory>

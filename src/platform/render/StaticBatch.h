@@ -8,7 +8,7 @@
 // recipe (a scene started again on the same shared meshes) takes it as it is.
 // Internal to the renderer.
 
-#include <epoxy/gl.h>
+#include "platform/render/Gl.h"
 
 #include <cstdint>
 #include <memory>
