@@ -52,9 +52,12 @@ GoalSummary JudgeGoals(const std::vector<RatioGoal>& goals, const std::map<std::
 
 std::vector<std::string> UnknownCases(const std::vector<RatioGoal>& goals, const std::set<std::string>& cases) {
     std::vector<std::string> unknown;
+    auto check = [&](const std::string& name) {
+        if (!cases.count(name.substr(0, name.find(kCounterMark)))) unknown.push_back(name);
+    };
     for (const RatioGoal& g : goals) {
-        if (!cases.count(g.measured)) unknown.push_back(g.measured);
-        if (g.baseline[0] != '\0' && !cases.count(g.baseline)) unknown.push_back(g.baseline);
+        check(g.measured);
+        if (g.baseline[0] != '\0') check(g.baseline);
     }
     return unknown;
 }

@@ -11,6 +11,9 @@
 
 namespace skid::bench {
 
+// A goal may name a counter of a case, "case#counter", in place of its time.
+inline constexpr char kCounterMark = '#';
+
 struct GoalVerdict {
     RatioGoal goal{};
     bool met = false;
@@ -29,7 +32,7 @@ struct GoalSummary {
 // nanoseconds: each case that ran to its end, by name, with its time per iteration.
 GoalSummary JudgeGoals(const std::vector<RatioGoal>& goals, const std::map<std::string, double>& nanoseconds);
 
-// The goals that name a case that is not among the program's cases.
+// The goals that name a case that is not among the program's cases (a counter's case counts).
 std::vector<std::string> UnknownCases(const std::vector<RatioGoal>& goals, const std::set<std::string>& cases);
 
 }  // namespace skid::bench

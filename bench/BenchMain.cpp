@@ -31,16 +31,22 @@ public:
             if (r.error_occurred) {
                 failed.insert(r.run_name.str());
             } else if (r.run_type == Run::RT_Aggregate) {
-                if (r.aggregate_name == "median") nanoseconds[r.run_name.str()] = r.GetAdjustedRealTime();
+                if (r.aggregate_name == "median") Keep(r.run_name.str(), r);
             } else if (r.iterations > 0 && r.repetitions <= 1) {
-                nanoseconds[r.benchmark_name()] = r.GetAdjustedRealTime();
+                Keep(r.benchmark_name(), r);
             }
         }
         ConsoleReporter::ReportRuns(runs);
     }
+    // The time, and each counter as "name#counter".
+    void Keep(const std::string& name, const Run& r) {
+        nanoseconds[name] = r.GetAdjustedRealTime();
+        for (const auto& [counter, value] : r.counters) nanoseconds[name + kCounterMark + counter] = value;
+    }
     std::map<std::string, double> Completed() const {
-        std::map<std::string, double> done = nanoseconds;
-        for (const std::string& name : failed) done.erase(name);
+        std::map<std::string, double> done;
+        for (const auto& [name, value] : nanoseconds)
+            if (!failed.count(name.substr(0, name.find(kCounterMark)))) done[name] = value;
         return done;
     }
 };

@@ -100,23 +100,31 @@ struct Scenes : BenchGameWorld {
 
 // ------------------------------------------------------------------ scene loads
 
-// Reading, checking and building the scene, and its first frame (every start call) drawn, with the
-// navigation and the renderer that the game gives it. The city asks for its reload on entry as it
-// starts; that load lands in an untimed frame, or it would refuse the next.
+// A first entry, as a player meets it: the scene read, checked and built, and its first frame
+// (every start call) drawn, on a game world and renderer new to each iteration, so that no file
+// read, navigation mesh, upload or program is left from an earlier load. Making the world and
+// the renderer is not timed: the game has both before it loads its first scene.
 void SceneLoad(benchmark::State& state, const char* scene) {
     Offscreen& o = Offscreen::Get();
     if (!o.renderer) return state.SkipWithError(o.error.c_str());
-    Scenes s(o.renderer.get());
-    if (!s.Listed(scene)) return state.SkipWithError("the scene is not listed");
     LogCapture log;
     for (auto _ : state) {
-        if (!s.world.LoadSceneNow(scene)) {
+        state.PauseTiming();
+        std::string error;
+        std::unique_ptr<Renderer> renderer = Renderer::Create("assets/shaders", error);
+        if (!renderer) return state.SkipWithError(error.c_str());
+        renderer->SetScreenSize(Offscreen::kWidth, Offscreen::kHeight);
+        auto s = std::make_unique<Scenes>(renderer.get());
+        if (!s->Listed(scene)) return state.SkipWithError("the scene is not listed");
+        state.ResumeTiming();
+        if (!s->world.LoadSceneNow(scene)) {
             const std::string why = log.Lines().empty() ? "the scene does not load" : log.Lines().back().text;
             return state.SkipWithError(why.c_str());
         }
-        s.Frame();
+        s->Frame();
         state.PauseTiming();
-        s.Frame();
+        s.reset();
+        renderer.reset();
         state.ResumeTiming();
     }
 }
@@ -124,9 +132,9 @@ void SceneLoad(benchmark::State& state, const char* scene) {
 void BM_LoadTestpad(benchmark::State& state) { SceneLoad(state, "testpad"); }
 void BM_LoadGarage(benchmark::State& state) { SceneLoad(state, "Garage"); }
 void BM_LoadCity(benchmark::State& state) { SceneLoad(state, "city"); }
-BENCHMARK(BM_LoadTestpad)->Iterations(10)->Repetitions(kRepetitions)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_LoadGarage)->Iterations(10)->Repetitions(kRepetitions)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_LoadCity)->Iterations(10)->Repetitions(kRepetitions)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadTestpad)->Iterations(3)->Repetitions(kRepetitions)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadGarage)->Iterations(3)->Repetitions(kRepetitions)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadCity)->Iterations(3)->Repetitions(kRepetitions)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond);
 
 // ------------------------------------------------------------------ loading-screen frames
 
@@ -234,10 +242,10 @@ BENCHMARK(BM_GarageFrameWorstOf240)->Iterations(1)->Repetitions(kRepetitions)->U
 #define SKID_REPS(name) name "/repeats:7"
 #define SKID_TIMED(name) name "/repeats:7/manual_time"
 SKID_RATIO(SKID_REPS("BM_StartToMenuDrawn/iterations:3"), SKID_REPS("BM_StartToTestpadDrawn/iterations:3"), 1.25);
-SKID_RATIO(SKID_REPS("BM_LoadGarage/iterations:10"), SKID_REPS("BM_LoadTestpad/iterations:10"), 3.0);
+SKID_RATIO(SKID_REPS("BM_LoadGarage/iterations:3"), SKID_REPS("BM_LoadTestpad/iterations:3"), 3.0);
 // The city holds about a hundred times testpad's objects and gathers its navigation mesh's geometry
-// in its first frame: measured at 4.5 times testpad, the goal keeps it from growing much further.
-SKID_RATIO(SKID_REPS("BM_LoadCity/iterations:10"), SKID_REPS("BM_LoadTestpad/iterations:10"), 6.0);
+// in its first frame.
+SKID_RATIO(SKID_REPS("BM_LoadCity/iterations:3"), SKID_REPS("BM_LoadTestpad/iterations:3"), 6.0);
 // A loading screen's worst frame against a normal frame of the scene it loads, which the switching
 // frame draws; the garage's panel, whose frames draw the garage behind it, also against the worst of
 // as many normal garage frames, so that both meet the same share of the machine's hiccups.

@@ -8,6 +8,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -68,6 +70,15 @@ struct PlayerScene : BenchGameWorld {
         static PlayerScene* testpad = make("testpad");
         return city ? cityScene : testpad;
     }
+    // A city of its own for the drive, so that the still views above stay as they are.
+    static PlayerScene* Driving(Renderer& renderer) {
+        static PlayerScene* scene = [&renderer] {
+            auto* s = new PlayerScene;
+            if (!s->Load(renderer, "city")) std::fprintf(stderr, "city: %s\n", s->error.c_str());
+            return s;
+        }();
+        return scene;
+    }
     bool ready() const { return mirror && chase; }
 
     // Left out of the chase camera's layers, the glass is not drawn and asks for no reflection;
@@ -81,15 +92,23 @@ struct PlayerScene : BenchGameWorld {
         ui->Render(world);
         renderer.Finish();
     }
+    // A frame of play with the player's hands where they are, then drawn.
+    void PlayAndDraw(Renderer& renderer, float throttle, float steer) {
+        Frame(throttle, steer);
+        renderer.Render(world);
+        ui->Render(world);
+        renderer.Finish();
+    }
 
 private:
     bool Load(Renderer& renderer, const std::string& scene);
     bool DriveUpToTheMirror();
     // The player answers the consent form and closes advertisements as soon as they can, so
     // that the measured frames show the game.
-    void Frame(float throttle) {
+    void Frame(float throttle, float steer = 0) {
         input.BeginFrame();
         input.SetAxis("Vertical", throttle);
+        input.SetAxis("Horizontal", steer);
         world.Frame(kStep);
         if (ads->consentSdk().FormShown()) ads->consentSdk().Choose(consent::ConsentChoice::Consent);
         if (ads->adsSdk().FullScreenShown()) ads->adsSdk().Close();
@@ -189,6 +208,56 @@ BENCHMARK(BM_TestpadFrame)->Unit(benchmark::kMillisecond)->Repetitions(kRepetiti
 void BM_CityFrame(benchmark::State& state) { DrawScene(state, true, true); }
 BENCHMARK(BM_CityFrame)->Unit(benchmark::kMillisecond)->Repetitions(kRepetitions)->MinTime(kMinSeconds)->ReportAggregatesOnly(true);
 
+// The player's hands on a drive through the city: every 0.3 to 0.7 s a new grip on the wheel
+// and, now and then, the foot off the throttle. The same every run.
+class DriverHands {
+public:
+    void Next(double dt) {
+        held_ -= dt;
+        if (held_ > 0) return;
+        seed_ = seed_ * 1103515245u + 12345u;
+        const unsigned draw = seed_ >> 16;
+        static constexpr float kSteer[] = {-1, -0.5f, 0, 0, 0.5f, 1};
+        steer = kSteer[draw % 6];
+        throttle = (draw / 6) % 5 == 0 ? 0.0f : 1.0f;
+        held_ = 0.3 + 0.1 * double((draw / 30) % 5);
+    }
+    float throttle = 1, steer = 0;
+
+private:
+    unsigned seed_ = 21;
+    double held_ = 0;
+};
+
+// Frame times of a drive, each one frame of play drawn: the median, the 99th percentile and the
+// worst, in milliseconds, beside the mean that the case's time shows. A frame that compiles a
+// program, uploads a mesh or builds a batch on first sight stands out in the last two.
+// One run of twenty seconds, so that its worst frame is the worst of the whole drive.
+constexpr int kDriveFrames = 1200;
+void BM_CityDrive(benchmark::State& state) {
+    Offscreen& o = DrawingOffscreen();
+    if (!o.renderer) return state.SkipWithError(o.error.c_str());
+    PlayerScene* scene = PlayerScene::Driving(*o.renderer);
+    if (!scene->ready()) return state.SkipWithError(scene->error.c_str());
+    DriverHands hands;
+    std::vector<double> ms;
+    ms.reserve(kDriveFrames);
+    for (auto _ : state) {
+        hands.Next(kStep);
+        const auto start = std::chrono::steady_clock::now();
+        scene->PlayAndDraw(*o.renderer, hands.throttle, hands.steer);
+        const double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        state.SetIterationTime(took);
+        ms.push_back(took * 1e3);
+    }
+    std::sort(ms.begin(), ms.end());
+    state.counters["median"] = ms[ms.size() / 2];
+    state.counters["p99"] = ms[std::min(ms.size() - 1, ms.size() * 99 / 100)];
+    state.counters["worst"] = ms.back();
+    ReportStats(state, o.renderer->stats());
+}
+BENCHMARK(BM_CityDrive)->Unit(benchmark::kMillisecond)->Iterations(kDriveFrames)->UseManualTime();
+
 #define SKID_REPEATED(name) name "/min_time:0.200/repeats:15"
 // The city as the player sees it (its main view all lit surface, a minimap, two mirrors, the
 // sun's shadow) costs at most 1.7 lit screens: culling, batching and a shadow of the still
@@ -197,6 +266,11 @@ SKID_RATIO(SKID_REPEATED("BM_CityFrame"), SKID_REPEATED("BM_LitScreenPass"), 1.7
 // Testpad is the city's ground with little on it: two lit screens cover its chase view (with
 // the sky), minimap, reflection and HUD.
 SKID_RATIO(SKID_REPEATED("BM_TestpadFrame"), SKID_REPEATED("BM_LitScreenPass"), 2.0);
+// Driving, no frame stands far out of the others: the 99th percentile at most twice the median,
+// the worst at most three times.
+#define SKID_DRIVE(counter) "BM_CityDrive/iterations:1200/manual_time#" counter
+SKID_RATIO(SKID_DRIVE("p99"), SKID_DRIVE("median"), 2.0);
+SKID_RATIO(SKID_DRIVE("worst"), SKID_DRIVE("median"), 3.0);
 // The 256 x 256 mirror may cost at most 15 % of the frame without it.
 SKID_RATIO(SKID_REPEATED("BM_TestpadFrame"), SKID_REPEATED("BM_TestpadFrameWithoutMirror"), 1.15);
 

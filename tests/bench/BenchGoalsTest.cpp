@@ -51,9 +51,10 @@ TEST(BenchGoals, TheSummaryNamesEveryMissedGoal) {
 }
 
 TEST(BenchGoals, UnknownCasesAreThoseNoCaseOfTheProgramHas) {
-    const std::vector<RatioGoal> goals{{"A", "B", 1}, {"C", "", 5}, {"D", "E", 1}};
-    EXPECT_EQ(UnknownCases(goals, {"A", "B", "C", "E"}), std::vector<std::string>{"D"});
-    EXPECT_EQ(UnknownCases(goals, {"A", "C"}), (std::vector<std::string>{"B", "D", "E"}));
+    const std::vector<RatioGoal> goals{{"A", "B", 1}, {"C", "", 5}, {"D", "E", 1}, {"F#worst", "F#median", 2}};
+    EXPECT_EQ(UnknownCases(goals, {"A", "B", "C", "E", "F"}), std::vector<std::string>{"D"});
+    EXPECT_EQ(UnknownCases(goals, {"A", "C", "F#worst"}),
+              (std::vector<std::string>{"B", "D", "E", "F#worst", "F#median"}));
 }
 
 }  // namespace
