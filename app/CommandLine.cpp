@@ -35,6 +35,8 @@ std::optional<int> ParseCommandLine(int argc, char** argv, GameOptions& o) {
     app.add_option("--report", o.reportFile, "Write what the run ended with to this JSON file");
     app.add_option("--prefs", o.prefsFile, "Keep stored preferences in this database file");
     app.add_option("--seed", o.seed, "Seed of every random draw");
+    app.add_option("--antialiasing", o.antiAliasing, "Samples a pixel of the drawn picture: 0 (off, for slow machines), 2, 4 or 8")
+        ->check(CLI::IsMember({0, 2, 4, 8}));
     app.add_flag("--debug-keys", o.debugKeys, "Allow the debug keys (H erases stored keys, R reloads, U lifts the camera)");
     std::vector<std::string> shotFiles;
     std::vector<long long> shotFrames;

@@ -165,6 +165,7 @@ bool Game::Boot() {
     world.Provide(s.random);
     world.Provide(s.screen);
     world.Provide(s.links);
+    s.renderSettings.antiAliasing = options_.antiAliasing;
     world.Provide(s.renderSettings);
     world.Provide(s.application);
     world.AddSystem(s.renderSettings);

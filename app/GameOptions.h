@@ -25,6 +25,7 @@ struct GameOptions {
     std::string prefsFile;             // empty: the user's data directory
     std::uint64_t seed = 1;
     bool debugKeys = false;
+    int antiAliasing = 4;              // samples a pixel; 0 off, for slow machines
     std::vector<Screenshot> screenshots;  // in the order given
 };
 

@@ -29,3 +29,17 @@ vec3 LightAt(vec4 light, vec3 color, float range, vec3 position, vec3 normal, ve
     if (light.w > 0.5) return PointAt(light.xyz, color, range, position, normal, toEye, specular);
     return DirectionalAt(light.xyz, color, normal, toEye, specular);
 }
+
+// Colours are given as they look on screen, while light adds up in linear terms. Squaring and a
+// square root stand in for the display's curve: software GL pays a logarithm and an exponential
+// for every pow().
+vec3 ToLinear(vec3 shown) { return shown * shown; }
+
+// Linear light to what the screen shows: untouched up to a knee, above it highlights bend
+// smoothly toward white instead of clipping, so that a bright sun or a lamp keeps its colour.
+vec3 ToDisplay(vec3 linear, float exposure) {
+    const float knee = 0.6;
+    vec3 x = linear * exposure;
+    vec3 over = max(x - knee, 0.0);
+    return sqrt(min(x, vec3(knee)) + over / (1.0 + over / (1.0 - knee)));
+}

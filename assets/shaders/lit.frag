@@ -27,6 +27,7 @@ uniform sampler2D uGrain;           // tiling grain, 32 units a side
 uniform float uWindows;             // share of a building's panes that are lit
 uniform vec4 uLitWindowColor;
 uniform vec4 uDarkWindowColor;
+uniform float uExposure;            // of the tone curve; the scene's look
 
 out vec4 fragColor;
 
@@ -86,7 +87,7 @@ vec3 Surface(vec3 albedo, vec3 normal) {
         vec2 cell = p / uGridSize;
         vec2 edge = abs(fract(cell - 0.5) - 0.5) / max(fwidth(cell), vec2(1e-4));
         float line = 1.0 - clamp(min(edge.x, edge.y) - 0.5, 0.0, 1.0);
-        albedo = mix(albedo, uGridColor.rgb, line * uGridColor.a);
+        albedo = mix(albedo, ToLinear(uGridColor.rgb), line * uGridColor.a);
     }
 #endif
     return albedo;
@@ -126,9 +127,10 @@ void main() {
 #else
     vec4 albedo = uColor;
 #endif
+    albedo.rgb = ToLinear(albedo.rgb);
 #if LIT_WINDOWS
     float window = Window();
-    albedo = window > 0.0 ? uDarkWindowColor : vec4(Surface(albedo.rgb, normal), albedo.a);
+    albedo = window > 0.0 ? vec4(ToLinear(uDarkWindowColor.rgb), uDarkWindowColor.a) : vec4(Surface(albedo.rgb, normal), albedo.a);
 #else
     albedo.rgb = Surface(albedo.rgb, normal);
 #endif
@@ -156,7 +158,8 @@ void main() {
 #endif
     vec3 color = albedo.rgb * light;
     float fogged = uFogDensity * length(uCameraPos - vWorldPos);
-    color = mix(uFogColor, color, exp(-fogged * fogged));
+    // Fog in the colours shown, so that far ground melts into the sky's horizon as drawn.
+    color = mix(uFogColor, ToDisplay(color, uExposure), exp(-fogged * fogged));
 #if LIT_WINDOWS
     // A lit window glows through dusk and haze alike.
     if (window > 1.5) color = uLitWindowColor.rgb;

@@ -46,6 +46,7 @@ TEST_F(CommandLine, BadArgumentsSayWhatIsWrongAndExitWithTwo) {
         {"--input /no/such/file.json", "--input"},
         {"--bogus", "--bogus"},
         {"--seed many", "--seed"},
+        {"--antialiasing 3", "--antialiasing"},
         {"--frames 3 --screenshot x.png --at-frame 5", "--at-frame 5 comes after the last frame (--frames 3)"},
         {"--at-frame 2", "--at-frame requires --screenshot"},
     };

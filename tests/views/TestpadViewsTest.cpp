@@ -2,6 +2,7 @@
 // real renderer offscreen: the chase camera, the minimap in the HUD, the speed gauge and the
 // mirror beside the road.
 
+#include <algorithm>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -52,6 +53,16 @@ protected:
     }
     // The car's blue paint, lit or in shade: far more blue than red, unlike the road, the sky or the walls.
     static bool LooksLikeThePaint(Color32 c) { return c.b > 60 && c.r * 5 < c.b * 2 && c.g < c.b; }
+    // The paint at or beside a point: anti-aliased, a pixel on the car's outline blends it with
+    // what lies behind.
+    static bool PaintNear(const PixelImage& image, Vector2 share) {
+        const int x = int(share.x * float(image.width())), y = int(share.y * float(image.height()));
+        for (int dy = -1; dy <= 1; ++dy)
+            for (int dx = -1; dx <= 1; ++dx)
+                if (LooksLikeThePaint(image.At(std::clamp(x + dx, 0, image.width() - 1), std::clamp(y + dy, 0, image.height() - 1))))
+                    return true;
+        return false;
+    }
 
     void DriveUpToTheMirror(const MirrorReflection& mirror) {
         const float stopAt = mirror.node().position().z - kMirrorAhead;
@@ -128,8 +139,8 @@ TEST_F(TestpadViews, DrivingUpToTheMirrorShowsTheCarInIt) {
     const Vector3 body = car->node().position() + car->node().up() * 0.6f;
     const Vector3 image = body - normal * (2 * Dot(body - mirror->node().position(), normal));
     const Vector2 at = ViewPoint(Chase(), image);
-    EXPECT_TRUE(LooksLikeThePaint(At(reflection, at)));
-    EXPECT_TRUE(LooksLikeThePaint(At(screen, at))) << "the glass shows its reflection";
+    EXPECT_TRUE(PaintNear(reflection, at));
+    EXPECT_TRUE(PaintNear(screen, at)) << "the glass shows its reflection";
 }
 
 }  // namespace

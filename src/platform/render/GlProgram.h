@@ -28,6 +28,7 @@ public:
     GLint Location(const char* name);
     void Set(const char* name, int v) { glUniform1i(Location(name), v); }
     void Set(const char* name, float v) { glUniform1f(Location(name), v); }
+    void Set(const char* name, Vector2 v) { glUniform2f(Location(name), v.x, v.y); }
     void Set(const char* name, Vector3 v) { glUniform3f(Location(name), v.x, v.y, v.z); }
     void Set(const char* name, Vector4 v) { glUniform4f(Location(name), v.x, v.y, v.z, v.w); }
     void Set(const char* name, Color c) { glUniform4f(Location(name), c.r, c.g, c.b, c.a); }

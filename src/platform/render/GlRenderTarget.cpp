@@ -1,9 +1,15 @@
 #include "platform/render/GlRenderTarget.h"
 
+#include <algorithm>
+
 namespace skid {
 
-GlRenderTarget::GlRenderTarget(int width, int height, int depthBits, std::weak_ptr<void> contextAlive)
-    : width_(width), height_(height), contextAlive_(std::move(contextAlive)) {
+namespace {
+GLenum DepthFormat(int depthBits) { return depthBits > 16 ? GL_DEPTH_COMPONENT24 : GL_DEPTH_COMPONENT16; }
+}  // namespace
+
+GlRenderTarget::GlRenderTarget(int width, int height, int depthBits, int samples, std::weak_ptr<void> contextAlive)
+    : width_(width), height_(height), samples_(std::max(samples, 1)), contextAlive_(std::move(contextAlive)) {
     GLint previous = 0;
     glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previous);
     glGenTextures(1, &color_);
@@ -16,10 +22,24 @@ GlRenderTarget::GlRenderTarget(int width, int height, int depthBits, std::weak_p
     glGenFramebuffers(1, &framebuffer_);
     glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
     glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, color_, 0);
-    if (depthBits > 0) {
+    if (samples_ > 1) {
+        // The texture is only resolved into: the depth lives with the samples.
+        glGenRenderbuffers(1, &sampledColor_);
+        glBindRenderbuffer(GL_RENDERBUFFER, sampledColor_);
+        glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples_, GL_RGBA8, width, height);
+        glGenFramebuffers(1, &multisampled_);
+        glBindFramebuffer(GL_FRAMEBUFFER, multisampled_);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, sampledColor_);
+        if (depthBits > 0) {
+            glGenRenderbuffers(1, &sampledDepth_);
+            glBindRenderbuffer(GL_RENDERBUFFER, sampledDepth_);
+            glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples_, DepthFormat(depthBits), width, height);
+            glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, sampledDepth_);
+        }
+    } else if (depthBits > 0) {
         glGenRenderbuffers(1, &depth_);
         glBindRenderbuffer(GL_RENDERBUFFER, depth_);
-        glRenderbufferStorage(GL_RENDERBUFFER, depthBits > 16 ? GL_DEPTH_COMPONENT24 : GL_DEPTH_COMPONENT16, width, height);
+        glRenderbufferStorage(GL_RENDERBUFFER, DepthFormat(depthBits), width, height);
         glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depth_);
     }
     glBindFramebuffer(GL_FRAMEBUFFER, GLuint(previous));
@@ -27,15 +47,26 @@ GlRenderTarget::GlRenderTarget(int width, int height, int depthBits, std::weak_p
 
 GlRenderTarget::~GlRenderTarget() {
     if (contextAlive_.expired()) return;
-    glDeleteFramebuffers(1, &framebuffer_);
+    const GLuint framebuffers[] = {framebuffer_, multisampled_};
+    const GLuint renderbuffers[] = {depth_, sampledColor_, sampledDepth_};
+    glDeleteFramebuffers(2, framebuffers);
     glDeleteTextures(1, &color_);
-    if (depth_) glDeleteRenderbuffers(1, &depth_);
+    glDeleteRenderbuffers(3, renderbuffers);
 }
 
-GlRenderTarget& GlRenderTarget::Of(RenderTexture& texture, const std::weak_ptr<void>& contextAlive) {
+void GlRenderTarget::Resolve() const {
+    if (!multisampled_) return;
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, multisampled_);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, framebuffer_);
+    glBlitFramebuffer(0, 0, width_, height_, 0, 0, width_, height_, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    glBindFramebuffer(GL_FRAMEBUFFER, multisampled_);
+}
+
+GlRenderTarget& GlRenderTarget::Of(RenderTexture& texture, int samples, const std::weak_ptr<void>& contextAlive) {
     auto* gl = dynamic_cast<GlRenderTarget*>(texture.gpu().get());
-    if (!gl || gl->width_ != texture.width() || gl->height_ != texture.height()) {
-        texture.gpu() = std::make_shared<GlRenderTarget>(texture.width(), texture.height(), texture.depth(), contextAlive);
+    samples = std::max(samples, 1);
+    if (!gl || gl->width_ != texture.width() || gl->height_ != texture.height() || gl->samples_ != samples) {
+        texture.gpu() = std::make_shared<GlRenderTarget>(texture.width(), texture.height(), texture.depth(), samples, contextAlive);
         gl = static_cast<GlRenderTarget*>(texture.gpu().get());
     }
     if (!texture.IsCreated()) texture.Create();

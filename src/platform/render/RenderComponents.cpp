@@ -40,7 +40,9 @@ void RegisterRenderComponents(ComponentRegistry& registry) {
         .Field("fog", &SceneLighting::fog)
         .Field("fogColor", &SceneLighting::fogColor)
         .Field("fogDensity", &SceneLighting::fogDensity)
-        .Field("skybox", &SceneLighting::skybox);
+        .Field("skybox", &SceneLighting::skybox)
+        .Field("exposure", &SceneLighting::exposure)
+        .Field("bloom", &SceneLighting::bloom);
 }
 
 }  // namespace skid

@@ -96,6 +96,7 @@ bool RenderDevice::Load(const std::filesystem::path& folder, std::string& error)
         {&lit, "lit.vert", "lit.frag", common},          {&unlit, "lit.vert", "unlit.frag", unlitCommon},
         {&mirror, "lit.vert", "mirror.frag", unlitCommon}, {&sky, "sky.vert", "sky.frag", common},
         {&blend, "blend.vert", "blend.frag", common},    {&depth, "lit.vert", "depth.frag", unlitCommon},
+        {&bloom, "post.vert", "bloom.frag", common},     {&composite, "post.vert", "composite.frag", common},
     };
     for (auto& p : programs) {
         *p.slot = GlProgram::Load(folder / p.vert, folder / p.frag, p.common, error);
@@ -105,6 +106,9 @@ bool RenderDevice::Load(const std::filesystem::path& folder, std::string& error)
     white = SolidTexture(255, 255, 255);
     black = SolidTexture(0, 0, 0);
     grain = GrainTexture();
+    GLint most = 1;
+    glGetIntegerv(GL_MAX_SAMPLES, &most);
+    mostSamples = std::max(int(most), 1);
     return true;
 }
 

@@ -4,6 +4,7 @@
 
 #include "platform/render/Gl.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -19,10 +20,12 @@ class Texture;
 
 struct RenderDevice {
     std::shared_ptr<char> contextAlive = std::make_shared<char>();
-    std::unique_ptr<GlProgram> lit, unlit, mirror, sky, blend, depth;
+    std::unique_ptr<GlProgram> lit, unlit, mirror, sky, blend, depth, bloom, composite;
     GLuint emptyVao = 0, white = 0, black = 0, grain = 0;
     RenderStats stats;
     const GlRenderTarget* target = nullptr;  // the one being drawn into; never sampled meanwhile
+    GLuint screen = 0;                       // the framebuffer that stands for the screen this frame
+    int mostSamples = 1;                     // a pixel can hold, on this device
 
     RenderDevice() = default;
     ~RenderDevice();
@@ -32,6 +35,8 @@ struct RenderDevice {
     // False, with the reason in `error`, when a shader of `folder` cannot be built.
     bool Load(const std::filesystem::path& folder, std::string& error);
     std::weak_ptr<void> Alive() const { return std::weak_ptr<void>(std::static_pointer_cast<void>(contextAlive)); }
+    // `wanted` samples a pixel, within what the device can; 1 is no anti-aliasing.
+    int Samples(int wanted) const { return wanted <= 1 ? 1 : std::min(wanted, mostSamples); }
     // The texture's device pixels, or `fallback` when it has none or is the target.
     GLuint Sampled(const std::shared_ptr<Texture>& texture, GLuint fallback) const;
 

@@ -11,6 +11,8 @@ void RenderSettings::ResetScene() {
     fogColor = defaults.fogColor;
     fogDensity = defaults.fogDensity;
     skybox = defaults.skybox;
+    exposure = defaults.exposure;
+    bloom = defaults.bloom;
 }
 
 }  // namespace skid

@@ -1,7 +1,7 @@
 #pragma once
-// How every camera draws: the scene's ambient light, fog and sky (put back to their defaults
+// How every camera draws: the scene's ambient light, fog, sky, exposure and bloom (put back to their defaults
 // when a scene is about to load, so each scene starts with what its own data sets), the number
-// of per-pixel lights, and reversed back-face culling for mirrored views. A world service that
+// of per-pixel lights, anti-aliasing, and reversed back-face culling for mirrored views. A world service that
 // exists in headless runs too.
 
 #include <memory>
@@ -21,12 +21,15 @@ public:
     Color fogColor = {0.70f, 0.82f, 0.93f, 1};  // the day sky's horizon, so that far ground melts into it
     float fogDensity = 0.004f;                 // exponential squared, per unit [Limit: >= 0]
     std::shared_ptr<Material> skybox = RenderAssets::DaySky();  // a Sky material; none clears to the camera colour
+    float exposure = 1;                       // scale of linear light before the tone curve [Limit: > 0]
+    float bloom = 0;                          // strength of the glow round bright lamps and lights; 0: none [Limit: 0 to 2]
 
     // --- quality, kept across scenes
     int pixelLightCount = 4;                  // lights lit per pixel, the rest per vertex [Limit: 0 to 8]
     float shadowDistance = 45;                // units ahead of the viewer that sun shadows reach; 0: none [Limit: >= 0]
     int shadowResolution = 1024;              // pixels a side of the sun's depth picture [Limit: 256 to 4096]
     bool invertCulling = false;               // draws back faces instead of front faces
+    int antiAliasing = 4;                     // samples a pixel of the screen and of render textures; 0 or 1: off [Limit: 0 to 8]
 
     void SceneLoading(World&) override;
     void ResetScene();

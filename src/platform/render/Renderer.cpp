@@ -14,7 +14,9 @@
 #include "platform/render/EffectsPass.h"
 #include "platform/render/GlMesh.h"
 #include "platform/render/GlRenderTarget.h"
+#include "platform/render/PostPass.h"
 #include "platform/render/RenderDevice.h"
+#include "platform/render/RenderSettings.h"
 #include "platform/render/ScenePass.h"
 #include "platform/render/ShadowPass.h"
 
@@ -46,6 +48,7 @@ struct Renderer::Impl {
     ShadowPass shadow;
     std::unique_ptr<EffectsPass> effects;
     std::unique_ptr<ScenePass> scene;
+    std::unique_ptr<PostPass> post;
     int screenWidth = 1280, screenHeight = 720;
     bool rendering = false;  // inside Render: the frame's view of the world is taken
 
@@ -63,6 +66,7 @@ std::unique_ptr<Renderer> Renderer::Create(const std::filesystem::path& folder, 
     if (!impl->device.Load(folder, error)) return nullptr;
     impl->effects = std::make_unique<EffectsPass>(impl->device);
     impl->scene = std::make_unique<ScenePass>(impl->device, *impl->effects, impl->shadow.shadow());
+    impl->post = std::make_unique<PostPass>(impl->device);
     return std::unique_ptr<Renderer>(new Renderer(std::move(impl)));
 }
 
@@ -80,7 +84,12 @@ void Renderer::Finish() const { glFinish(); }
 
 void Renderer::Render(World& world) {
     impl_->device.stats = {};
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    static const RenderSettings kDefaults;
+    const RenderSettings* settings = world.TryService<RenderSettings>();
+    if (!settings) settings = &kDefaults;
+    impl_->device.screen = impl_->post->Begin(impl_->screenWidth, impl_->screenHeight, impl_->device.Samples(settings->antiAliasing),
+                                              settings->bloom);
+    glBindFramebuffer(GL_FRAMEBUFFER, impl_->device.screen);
     glViewport(0, 0, impl_->screenWidth, impl_->screenHeight);
     glDisable(GL_SCISSOR_TEST);
     glDepthMask(GL_TRUE);
@@ -98,6 +107,8 @@ void Renderer::Render(World& world) {
     for (Ref<Camera>& c : order)
         if (c) RenderCamera(*c);
     impl_->rendering = false;
+    impl_->post->End();
+    impl_->device.screen = 0;
 
     // The UI draws on top of the screen next.
     glBindFramebuffer(GL_FRAMEBUFFER, 0);

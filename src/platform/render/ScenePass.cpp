@@ -32,6 +32,9 @@ constexpr int kMaxVertexLights = 4;
 
 Matrix4x4 ViewProj(const Camera& camera) { return camera.projectionMatrix() * camera.worldToCameraMatrix(); }
 
+// A colour as shown on screen, in the linear terms light adds up in (the shaders' ToLinear).
+Vector3 Linear(Color c) { return {c.r * c.r, c.g * c.g, c.b * c.b}; }
+
 // The viewport's pixels under `part`, with two more round it for filtered reads at its edge.
 void Scissor(int x, int y, int width, int height, const ScreenRect& part) {
     constexpr int kMargin = 2;
@@ -116,11 +119,11 @@ void ScenePass::DrawCamera(Camera& cameraIn, int screenWidth, int screenHeight) 
 
     const GlRenderTarget* outer = device_.target;
     if (texture) {
-        device_.target = &GlRenderTarget::Of(*texture, device_.Alive());
-        glBindFramebuffer(GL_FRAMEBUFFER, device_.target->framebuffer());
+        device_.target = &GlRenderTarget::Of(*texture, device_.Samples(settings.antiAliasing), device_.Alive());
+        glBindFramebuffer(GL_FRAMEBUFFER, device_.target->drawFramebuffer());
     } else {
         device_.target = nullptr;
-        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glBindFramebuffer(GL_FRAMEBUFFER, device_.screen);
     }
     glViewport(vp.x, vp.y, vp.width, vp.height);
     glEnable(GL_SCISSOR_TEST);
@@ -147,9 +150,10 @@ void ScenePass::DrawCamera(Camera& cameraIn, int screenWidth, int screenHeight) 
     glDisable(GL_BLEND);
     glDisable(GL_SCISSOR_TEST);
     glFrontFace(GL_CW);
+    if (device_.target) device_.target->Resolve();
 
     device_.target = outer;
-    glBindFramebuffer(GL_FRAMEBUFFER, outer ? outer->framebuffer() : 0);
+    glBindFramebuffer(GL_FRAMEBUFFER, outer ? outer->drawFramebuffer() : device_.screen);
 }
 
 // Opaque near to far, blended far to near.
@@ -230,7 +234,7 @@ ScenePass::Lights ScenePass::PickLights(const Vector3& center, float radius, con
     Lights lights;
     std::vector<LightPick>& picks = lights.picks;
     auto consider = [&](const Light* l) {
-        const Vector3 c = Vector3{l->color.r, l->color.g, l->color.b} * l->intensity;
+        const Vector3 c = Linear(l->color) * l->intensity;
         if (l->type == LightType::Directional) {
             const Vector3 toLight = -l->node().forward();
             picks.push_back({{toLight.x, toLight.y, toLight.z, 0}, c, 1, 1000 + l->intensity});
@@ -351,8 +355,9 @@ void ScenePass::DrawSurface(const Surface& s, const View& view) {
 
 void ScenePass::SetLighting(GlProgram& program, const Material& m, const Lights& lights, const View& view) {
     const RenderSettings& settings = *view.settings;
-    program.Set("uAmbient", Vector3{settings.ambientLight.r, settings.ambientLight.g, settings.ambientLight.b});
+    program.Set("uAmbient", Linear(settings.ambientLight));
     program.Set("uFogColor", Vector3{settings.fogColor.r, settings.fogColor.g, settings.fogColor.b});
+    program.Set("uExposure", settings.exposure);
     program.Set("uFogDensity", settings.fog ? settings.fogDensity : 0.0f);
     UploadLights(lights, program);
     glActiveTexture(GL_TEXTURE1);

@@ -1,6 +1,7 @@
 // Lit surfaces by pixels: the sun's shadow, the per-pixel light count and fog.
 
 #include <algorithm>
+#include <cmath>
 #include <utility>
 #include <vector>
 
@@ -49,11 +50,12 @@ TEST_F(Lighting, TheSunCastsAShadowAsDarkAsItsStrength) {
     PixelImage image = Draw();
     const int shadowed = RedAt(image, 2, 0), sunlit = RedAt(image, -3, 0);
     EXPECT_LT(shadowed, sunlit * 3 / 4) << shadowed << " against " << sunlit;
-    EXPECT_EQ(RedAt(image, 2, 2.5f), sunlit);  // beside the shadow
+    // Beside the shadow; the sun's highlight, rolled off rather than clipped, shifts a level or two.
+    EXPECT_NEAR(RedAt(image, 2, 2.5f), sunlit, 3);
 
     sun.shadowStrength = 0;
     image = Draw();
-    EXPECT_EQ(RedAt(image, 2, 0), sunlit);
+    EXPECT_NEAR(RedAt(image, 2, 0), sunlit, 3);
 }
 
 // The shadow is looked up only on surfaces that reach into the area round the view it covers:
@@ -89,7 +91,7 @@ TEST_F(Lighting, PointLightsBeyondThePerPixelCountFallBackToVertexLighting) {
 }
 
 // Suns and lamps in any mix, on any look of ground: each light adds what it adds alone, so
-// that the ground under several shows the sum of what each showed.
+// that the ground under several shows the sum of what each showed, in linear light.
 TEST_F(Lighting, EveryMixOfSunsAndLampsAddsUpOnEveryLookOfGround) {
     TopCamera();
     MeshRenderer& ground = Ground();
@@ -126,35 +128,44 @@ TEST_F(Lighting, EveryMixOfSunsAndLampsAddsUpOnEveryLookOfGround) {
             const PixelImage together = show(mix);
             for (float x = -6; x <= 6; x += 1.5f)
                 for (float z = -4; z <= 4; z += 2) {
-                    int sum = 0;
-                    for (int i : mix) sum += RedAt(alone[std::size_t(i)], x, z);
-                    EXPECT_NEAR(RedAt(together, x, z), sum, int(mix.size())) << look.name << " lights " << mix.size() << " at " << x << ", " << z;
+                    // Light adds up in linear terms; the screen shows its square root (below the
+                    // tone curve's knee, which these dim lights stay under).
+                    float sum = 0;
+                    for (int i : mix) sum += std::pow(float(RedAt(alone[std::size_t(i)], x, z)) / 255, 2.0f);
+                    EXPECT_NEAR(RedAt(together, x, z), 255 * std::sqrt(sum), int(mix.size())) << look.name << " lights " << mix.size() << " at " << x << ", " << z;
                 }
         }
     }
 }
 
 // A white wall lit by ambient light alone, 5 or 300 units away (its near face a quarter
-// nearer), in blue fog.
+// nearer), in blue fog: near it shows as without fog (white, less what the tone curve takes off
+// full light), far it shows the fog's own colour.
 TEST_F(Lighting, FogFadesFarSurfacesIntoTheFogColour) {
-    struct Case {
-        float distance;
-        bool fog;
-        Color32 seen;
-    };
-    const Case cases[] = {{5, true, {255, 255, 255, 255}}, {300, true, {0, 0, 255, 255}}, {300, false, {255, 255, 255, 255}}};
     AddCamera({0, 0, 0}, {0, 0, 1}).farClipPlane = 1000;
     MeshRenderer& wall = AddBox("Wall", {0, 0, 5}, std::make_shared<Material>("white", ShaderKind::Lit));
     settings.ambientLight = Color::White();
     settings.fogColor = {0, 0, 1, 1};
     settings.fogDensity = 0.01f;
+    auto seen = [&](float distance, bool fog) {
+        wall.node().SetPosition({0, 0, distance});
+        wall.node().SetLocalScale(Vector3::One() * (distance * 0.5f));
+        settings.fog = fog;
+        return Centre(Draw());
+    };
+    const Color32 clear = seen(5, false);
+    EXPECT_GT(clear.r, 200);
+    EXPECT_EQ(clear.r, clear.b) << "white stays white";
+    struct Case {
+        float distance;
+        bool fog;
+        Color32 seen;
+    };
+    const Case cases[] = {{5, true, clear}, {300, true, {0, 0, 255, 255}}, {300, false, clear}};
     for (const Case& c : cases) {
-        wall.node().SetPosition({0, 0, c.distance});
-        wall.node().SetLocalScale(Vector3::One() * (c.distance * 0.5f));
-        settings.fog = c.fog;
-        const Color32 seen = Centre(Draw());
-        EXPECT_NEAR(seen.r, c.seen.r, 2) << c.distance << " fog " << c.fog;
-        EXPECT_NEAR(seen.b, c.seen.b, 2) << c.distance << " fog " << c.fog;
+        const Color32 got = seen(c.distance, c.fog);
+        EXPECT_NEAR(got.r, c.seen.r, 2) << c.distance << " fog " << c.fog;
+        EXPECT_NEAR(got.b, c.seen.b, 2) << c.distance << " fog " << c.fog;
     }
 }
 
