@@ -19,6 +19,7 @@
 #include "ads/FullScreenHold.h"
 #include "city/AIContoller.h"
 #include "platform/app/GameWindow.h"
+#include "platform/app/OverlayButtons.h"
 #include "platform/app/SystemLinks.h"
 #include "platform/app/UiLayer.h"
 #include "platform/core/Application.h"
@@ -131,9 +132,10 @@ struct Game::Services {
     RenderSettings renderSettings;
     std::unique_ptr<OffscreenContext> offscreen;  // headless screenshots only
     std::unique_ptr<Renderer> renderer;
-    std::unique_ptr<UiLayer> ui;  // drawn over headless screenshots
+    std::unique_ptr<UiLayer> ui;  // headless runs: runs every frame, drawn over screenshots only
     World world;
     std::unique_ptr<AdsServices> ads;  // after the world and gone before it: the SDKs post to its queue
+    std::unique_ptr<OverlayButtons> overlay;
     std::unique_ptr<FullScreenHold> hold;
     std::chrono::steady_clock::time_point started = std::chrono::steady_clock::now();
 };
@@ -182,6 +184,8 @@ bool Game::Boot() {
     // The consent SDK keeps the player's choice in its own file beside the preferences.
     // Absolute first: a bare file name has no parent, which would leave the choice in memory only.
     s.ads = std::make_unique<AdsServices>(world, FindAssets() / "config/ads.json", fs::absolute(prefsFile).parent_path());
+    s.overlay = std::make_unique<OverlayButtons>(world);
+    world.Provide<UiOverlay>(*s.overlay);
     if (!options_.inputScript.empty()) {
         InputScriptResult script = InputScript::Load(options_.inputScript);
         if (!script) {
@@ -197,17 +201,18 @@ bool Game::Boot() {
     if (!windowed() || recordedSteps())
         s.physics.maxStepsPerFrame = std::max(s.physics.maxStepsPerFrame,
                                               static_cast<int>(std::ceil(LongestStep() / s.physics.fixedTimeStep)) + 1);
-    if (!windowed() && (!options_.screenshots.empty() || (s.inputScript && s.inputScript->takesScreenshots())) &&
-        !StartOffscreenRendering())
-        return false;
+    if (!windowed() && !StartHeadlessUi()) return false;
     if (windowed()) {
-        world.SetLoadPace(0);  // real-time frames: the loader thread reads as fast as it can
         s.window = GameWindow::Open(world, s.screen, FindAssets() / "shaders", !s.inputScript, error);
         if (!s.window) {
             Log::Error(error);
             return false;
         }
         OpenLinksWithTheSystem(s.links);
+        // A replay of recorded steps keeps the recording's time and loads as it did: the real
+        // clock then only paces the drawing. Otherwise the loader thread reads as fast as it can.
+        if (recordedSteps()) world.SetRealClock(nullptr);
+        else world.SetLoadPace(0);
     }
 
     if (!options_.recordFile.empty()) {
@@ -217,8 +222,10 @@ bool Game::Boot() {
         world.Provide<UiActionListener>(*s.recorder);
     }
 
-    // Only a run that puts the form and the advertisements on screen stands still under them.
-    if (s.window || s.ui) s.hold = std::make_unique<FullScreenHold>(world, &s.ads->adsSdk(), &s.ads->consentSdk());
+    // Every run stands still under the form and the advertisements, drawn or not, so that one
+    // script plays one game however the run is watched.
+    s.hold = std::make_unique<FullScreenHold>(world, &s.ads->adsSdk(), &s.ads->consentSdk());
+    if (s.ui) world.AddSystem(*s.ui);
 
     std::vector<SceneEntry> scenes;
     if (!s.loader->ReadSceneList("scenes/list.json", scenes, error)) {
@@ -262,6 +269,18 @@ int Game::Run() {
     return WriteReport() && ran && recorded ? 0 : 1;
 }
 
+// A headless run's UI runs every frame and takes the same presses as a drawn one; it draws only
+// when there are pictures to take.
+bool Game::StartHeadlessUi() {
+    Services& s = *services_;
+    if (!options_.screenshots.empty() || (s.inputScript && s.inputScript->takesScreenshots()))
+        return StartOffscreenRendering();
+    std::string error;
+    s.ui = UiLayer::Create(nullptr, nullptr, nullptr, error);
+    if (!s.ui) Log::Error(error);
+    return s.ui != nullptr;
+}
+
 bool Game::StartOffscreenRendering() {
     Services& s = *services_;
     std::string error;
@@ -273,8 +292,9 @@ bool Game::StartOffscreenRendering() {
     }
     s.renderer->SetScreenSize(s.offscreen->width(), s.offscreen->height());
     s.world.Provide(*s.renderer);
-    s.ui = UiLayer::Create(nullptr, *s.renderer, nullptr, error);
-    if (!s.ui) Log::Error(error);
+    s.ui = UiLayer::Create(nullptr, s.renderer.get(), nullptr, error);
+    if (s.ui) s.ui->SetDrawing(false);
+    else Log::Error(error);
     return s.ui != nullptr;
 }
 
@@ -311,15 +331,11 @@ std::vector<std::string> Game::ScreenshotsOf(long long frame) const {
     return files;
 }
 
-// Headless frames draw nothing, except the frames whose pictures were asked for. When there are
-// pictures to take, the UI runs every frame without drawing, so an input script's mouse can click it.
+// Headless frames draw nothing, except the frames whose pictures were asked for; the UI runs in
+// every frame all the same.
 bool Game::RunHeadless(long long frames) {
     Services& s = *services_;
     bool saved = true;
-    if (s.ui) {
-        s.ui->SetDrawing(false);
-        s.world.AddSystem(*s.ui);
-    }
     for (long long frame = 1; frame <= frames; ++frame) {
         const std::vector<std::string> files = s.renderer ? ScreenshotsOf(frame) : std::vector<std::string>{};
         const bool shot = !files.empty();
@@ -337,7 +353,6 @@ bool Game::RunHeadless(long long frames) {
         }
         if (!GoesOn()) break;
     }
-    if (s.ui) s.world.RemoveSystem(*s.ui);
     return saved && !scriptFailed_;
 }
 

@@ -27,6 +27,7 @@ public:
 
 private:
     struct Services;
+    bool StartHeadlessUi();
     bool StartOffscreenRendering();
     bool windowed() const { return !options_.headless && options_.screenshots.empty(); }
     bool RunWindowed();

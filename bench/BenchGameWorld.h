@@ -73,7 +73,7 @@ struct BenchGameWorld {
         ads = std::make_unique<AdsServices>(world, "assets/config/ads.json");
         if (renderer) {
             world.Provide(*renderer);
-            ui = UiLayer::Create(nullptr, *renderer, nullptr, error);
+            ui = UiLayer::Create(nullptr, renderer, nullptr, error);
             if (!ui) return false;
         }
         std::vector<SceneEntry> list;

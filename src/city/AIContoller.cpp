@@ -13,7 +13,9 @@ void AIContoller::Awake() { manager = this; }
 
 void AIContoller::Update() {
     const DebugKeys* keys = world().TryService<DebugKeys>();
-    if (keys && keys->Down(Key::R)) world().LoadScene(world().activeScene().index);
+    if (!keys || !keys->Down(Key::R)) return;
+    world().SetTimeScale(1);  // also from the pause panel, which stops time: the new city runs
+    world().LoadScene(world().activeScene().index);
 }
 
 void AIContoller::FreeHumanPlace() { currentHumans = std::max(0, currentHumans - 1); }

@@ -60,6 +60,7 @@ TEST_F(CommandLine, BadArgumentsSayWhatIsWrongAndExitWithTwo) {
 TEST_F(CommandLine, AHeadlessRunReportsFramesTimeStoredKeysAndLogCounts) {
     fs::path report = dir / "report.json";
     fs::path prefs = dir / "prefs.sqlite3";
+    std::ofstream(dir / "consent-choice.txt") << "consent\n";  // answered on an earlier run
     RunResult r = Skidline("--headless --scene testpad --frames 300 --dt 0.0125 --prefs " + prefs.string() + " --report " +
                      report.string());
     ASSERT_EQ(r.exitCode, 0) << r.output;

@@ -39,6 +39,7 @@ float SpeedAfter(double seconds, double dt, const fs::path& dir) {
 TEST(HeadlessStep, ALongFrameStepLosesNoSimulatedTime) {
     const fs::path dir = fs::temp_directory_path() / ("skidline-step-" + std::to_string(::getpid()));
     fs::create_directories(dir);
+    std::ofstream(dir / "consent-choice.txt") << "consent\n";  // answered on an earlier run
     const float fine = SpeedAfter(12, 1.0 / 50, dir);
     ASSERT_GT(fine, 80);  // mph: the car got going
     struct Case {

@@ -1,15 +1,17 @@
 // The garage's switch to the city in a whole headless game: the frame that builds the city cuts
 // none of its navigation mesh (cut whole, it held that frame for most of a second); the mesh is
-// whole a few dozen frames on, in the same frame on every run.
+// whole a few dozen frames on (once the city's advertisement is closed), in the same frame on every run.
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "Game.h"
 #include "platform/core/World.h"
 #include "platform/nav/Navigation.h"
+#include "platform/ui/UiOverlay.h"
 
 namespace skid {
 namespace {
@@ -27,6 +29,13 @@ struct Switch {
     int tiles = 0;
 };
 
+// A frame of a player who closes each advertisement as soon as its close button shows.
+void Frame(World& world, double dt) {
+    std::string ignored;
+    world.Service<UiOverlay>().PressButton("Overlay/Close", ignored);
+    world.Frame(dt);
+}
+
 Switch GarageToCity(const fs::path& dir) {
     GameOptions options;
     options.headless = true;
@@ -37,17 +46,17 @@ Switch GarageToCity(const fs::path& dir) {
     if (!game.Boot()) return s;
     World& world = game.world();
     Navigation& navigation = world.Service<Navigation>();
-    for (int i = 0; i < 30; ++i) world.Frame(options.dt);
+    for (int i = 0; i < 30; ++i) Frame(world, options.dt);
     const auto op = world.LoadSceneAsync("city");
     if (!op) return s;
     while (!op->isDone() && s.loadFrames < kMostFrames) {
-        world.Frame(options.dt);
+        Frame(world, options.dt);
         ++s.loadFrames;
     }
     s.buildingAfterSwitch = navigation.building();
     s.buildsAtSwitch = navigation.info().builds;
     while (navigation.building() && s.meshFrames < kMostFrames) {
-        world.Frame(options.dt);
+        Frame(world, options.dt);
         ++s.meshFrames;
     }
     s.buildsAtEnd = navigation.info().builds;
@@ -58,6 +67,7 @@ Switch GarageToCity(const fs::path& dir) {
 TEST(SceneSwitch, TheCityMeshIsCutOverTheFramesAfterTheSwitchAlikeEveryRun) {
     const fs::path dir = fs::temp_directory_path() / ("skidline-switch-" + std::to_string(::getpid()));
     fs::create_directories(dir);
+    std::ofstream(dir / "consent-choice.txt") << "consent\n";  // answered on an earlier run
     const Switch first = GarageToCity(dir);
     ASSERT_GT(first.loadFrames, 0);
     ASSERT_LT(first.loadFrames, kMostFrames) << "the city never came";

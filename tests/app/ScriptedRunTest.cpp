@@ -47,6 +47,7 @@ TEST_F(ScriptedRun, ClickingAnElementThatIsNotThereFailsThePlainHeadlessRun) {
     const fs::path script = Script("menu.json", R"({ "events": [
         { "time": 0.5, "slide": { "path": "Hud/SpeedGauge/Bar", "value": 10 } },
         { "time": 1.0, "click": "Canvas/Garage/NextCar" } ] })");
+    std::ofstream(dir / "consent-choice.txt") << "consent\n";  // answered on an earlier run
     RunResult r = Skidline(Common() + " --frames 120 --report " + (dir / "report.json").string() + " --input " + script.string());
     EXPECT_EQ(r.exitCode, 1) << r.output;
     EXPECT_NE(r.output.find(script.string() + R"(: event 1, "click": no object at 'Canvas/Garage/NextCar')"),
@@ -102,6 +103,7 @@ TEST_F(ScriptedRun, ARecordedRunReplaysToTheSameReport) {
         { "time": 6.0, "axes": { "Horizontal": 0, "Vertical": 0, "Mouse X": 0 } } ] })");
     auto run = [&](const std::string& name, const fs::path& input) {
         fs::create_directories(dir / name);
+        std::ofstream(dir / name / "consent-choice.txt") << "consent\n";  // answered on an earlier run
         RunResult r = Skidline("--headless --scene testpad --frames 600 --prefs " + (dir / name / "p.sqlite3").string() +
                                " --input " + input.string() + " --record " + (dir / name / "rec.json").string() +
                                " --report " + (dir / name / "report.json").string());
@@ -117,8 +119,8 @@ TEST_F(ScriptedRun, ARecordedRunReplaysToTheSameReport) {
 }
 
 // The menu and the garage through their UI: the consent form answered and the garage's interstitial
-// and app-open advertisements closed with the mouse (which the drawn UI of a picture-taking run
-// takes), the sky picked, the music off, Start, cars chosen.
+// and app-open advertisements closed with the mouse, the sky picked, the music off, Start, cars
+// chosen. A press of the mouse that an overlay's button took is recorded as that button's path.
 TEST_F(ScriptedRun, AFrontEndRunWithUiPressesReplaysFromItsRecording) {
     const fs::path script = Script("flow.json", R"({ "events": [
         { "time": 1.2, "mouse": { "x": 400, "y": 490, "hold": [0] } },
@@ -133,22 +135,25 @@ TEST_F(ScriptedRun, AFrontEndRunWithUiPressesReplaysFromItsRecording) {
         { "time": 14.5, "click": "Canvas/Garage/NextCar" },
         { "time": 14.7, "click": "Canvas/Garage/NextCar" },
         { "time": 14.9, "click": "Canvas/Garage/PrevCar" } ] })");
-    auto run = [&](const std::string& name, const fs::path& input) {
+    auto run = [&](const std::string& name, const fs::path& input, bool pictured) {
         fs::create_directories(dir / name);
         RunResult r = Skidline("--headless --frames 900 --prefs " + (dir / name / "p.sqlite3").string() + " --input " +
                                input.string() + " --record " + (dir / name / "rec.json").string() + " --report " +
-                               (dir / name / "report.json").string() + " --screenshot " +
-                               (dir / name / "end.png").string() + " --at-frame 900");
+                               (dir / name / "report.json").string() +
+                               (pictured ? " --screenshot " + (dir / name / "end.png").string() + " --at-frame 900" : ""));
         EXPECT_EQ(r.exitCode, 0) << r.output;
         std::ifstream in(dir / name / "report.json");
         return nlohmann::json::parse(in);
     };
-    const nlohmann::json played = run("played", script);
-    const nlohmann::json replayed = run("replayed", dir / "played/rec.json");
+    const nlohmann::json played = run("played", script, true);
+    const nlohmann::json plain = run("plain", script, false);  // the same game with no UI drawn
+    const nlohmann::json replayed = run("replayed", dir / "played/rec.json", false);
     EXPECT_EQ(played["scene"], "Garage");
     EXPECT_EQ(played["prefs"].value("car", -1), 2);
     EXPECT_EQ(played["prefs"].value("audio", -1), 0);
-    for (const char* key : {"frames", "gameSeconds", "scene", "prefs", "log"}) EXPECT_EQ(played[key], replayed[key]) << key;
+    for (const char* key : {"frames", "gameSeconds", "scene", "prefs"}) EXPECT_EQ(played[key], replayed[key]) << key;
+    for (const char* key : {"frames", "gameSeconds", "scene", "prefs"}) EXPECT_EQ(played[key], plain[key]) << key;
+    EXPECT_EQ(played["log"]["info"], plain["log"]["info"].get<int>() + 1) << "the picture's line, and no other";
     std::ifstream consent(dir / "played/consent-choice.txt");
     std::string word;
     consent >> word;
@@ -156,22 +161,25 @@ TEST_F(ScriptedRun, AFrontEndRunWithUiPressesReplaysFromItsRecording) {
     EXPECT_EQ(Bytes(dir / "played/rec.json"), Bytes(dir / "replayed/rec.json"));
     const std::string recording = Bytes(dir / "played/rec.json");
     EXPECT_NE(recording.find(R"("pick":{"path":"Canvas/Sky","index":2})"), std::string::npos) << recording;
-    EXPECT_NE(recording.find(R"("mouse":{"x":400.0,"y":490.0,"hold":[0]})"), std::string::npos) << recording;
+    EXPECT_NE(recording.find(R"("click":"Consent/Consent")"), std::string::npos) << recording;
+    EXPECT_NE(recording.find(R"("click":"Overlay/Close")"), std::string::npos) << recording;
+    EXPECT_EQ(recording.find(R"("hold":[0])"), std::string::npos) << recording;
 }
 
 // Quit on the menu ends the run at the end of that frame, as a closed window does: exit 0, the
 // stored keys written, the report of that frame.
 TEST_F(ScriptedRun, QuitOnTheMenuEndsTheRunCleanlyAtTheEndOfItsFrame) {
     const fs::path script = Script("quit.json", R"({ "events": [
-        { "time": 0.5, "click": "Canvas/SoundOff" },
-        { "time": 1.0, "click": "Canvas/Quit" },
-        { "time": 1.5, "click": "Canvas/Nowhere" } ] })");
+        { "time": 1.0, "click": "Consent/Consent" },
+        { "time": 1.2, "click": "Canvas/SoundOff" },
+        { "time": 1.5, "click": "Canvas/Quit" },
+        { "time": 2.0, "click": "Canvas/Nowhere" } ] })");
     RunResult r = Skidline("--headless --frames 600 --prefs " + (dir / "p.sqlite3").string() + " --input " +
                            script.string() + " --report " + (dir / "report.json").string());
     EXPECT_EQ(r.exitCode, 0) << r.output;
     EXPECT_NE(r.output.find("application: quit requested"), std::string::npos) << r.output;
     const nlohmann::json report = Report();
-    EXPECT_EQ(report["frames"], 60);
+    EXPECT_EQ(report["frames"], 90);
     EXPECT_EQ(report["scene"], "menu");
     EXPECT_EQ(report["prefs"].value("audio", -1), 0);
 }

@@ -108,3 +108,55 @@ TEST_F(Window, ARecordedWindowRunReplaysToTheSameReportInAWindowAndHeadless) {
 }
 
 }  // namespace
+
+namespace {
+
+// One script plays one game however the run is watched: headless with pictures or without, and
+// its recording in a window, and the script itself in a window. On a first start the consent form stands the game still until its
+// button is pressed by path; the sound button is pressed with the script's mouse, which the UI
+// takes in every run, drawn or not; then the sky is picked and the garage loads.
+TEST_F(Window, OneScriptPlaysOneGameHeadlessWithOrWithoutPicturesAndInAWindow) {
+    std::ofstream(dir / "menu.json") << R"({ "events": [
+        { "time": 0.5, "mouse": { "x": 160, "y": 656 } },
+        { "time": 1.0, "click": "Consent/Consent" },
+        { "time": 1.3, "mouse": { "hold": [0] } },
+        { "time": 1.4, "mouse": { "hold": [] } },
+        { "time": 1.8, "pick": { "path": "Canvas/Sky", "option": "Night" } },
+        { "time": 2.2, "click": "Canvas/Start" } ] })";
+    const std::string xvfb = "-u SDL_VIDEODRIVER ALSOFT_DRIVERS=null xvfb-run -a -s '-screen 0 1280x720x24'";
+    const std::string headless = "SDL_VIDEODRIVER=offscreen ALSOFT_DRIVERS=null";
+    auto run = [&](const std::string& name, const std::string& args, const std::string& prefix) {
+        const fs::path at = dir / name;
+        fs::create_directories(at);
+        const auto r = skid::testing::RunSkidline(
+            "--prefs " + (at / "p.sqlite3").string() + " --report " + (at / "report.json").string() + " " + args, prefix);
+        EXPECT_EQ(r.exitCode, 0) << name << ": " << r.output;
+        std::ifstream in(at / "report.json");
+        return nlohmann::json::parse(in, nullptr, false);
+    };
+    const std::string script = (dir / "menu.json").string(), recording = (dir / "plain/rec.json").string();
+    const nlohmann::json plain = run("plain", "--headless --frames 170 --input " + script + " --record " + recording, headless);
+    const nlohmann::json pictured = run("pictured",
+                                        "--headless --frames 170 --input " + script + " --screenshot " +
+                                            (dir / "shot.png").string() + " --at-frame 70",
+                                        headless);
+    const nlohmann::json windowed = run("window", "--input " + recording, xvfb);
+    ASSERT_TRUE(plain.contains("prefs")) << plain;
+    EXPECT_EQ(plain["prefs"].value("audio", -1), 0) << "the mouse pressed the sound button";
+    EXPECT_EQ(plain["scene"], "Garage");
+    EXPECT_LT(plain["gameSeconds"].get<double>(), plain["realSeconds"].get<double>() - 0.5)
+        << "the game stood still under the form";
+    for (const nlohmann::json* other : {&pictured, &windowed})
+        for (const char* key : {"frames", "gameSeconds", "realSeconds", "scene", "prefs"})
+            EXPECT_EQ((*other)[key], plain[key]) << key << (other == &windowed ? " in the window" : " with a picture");
+
+    // The script itself in a window, by the real clock: the same presses reach the same UI.
+    const nlohmann::json byClock = run("clock", "--frames 170 --input " + script, xvfb);
+    EXPECT_EQ(byClock["prefs"], plain["prefs"]);
+    std::ifstream consent(dir / "clock/consent-choice.txt");
+    std::string word;
+    consent >> word;
+    EXPECT_EQ(word, "consent");
+}
+
+}  // namespace

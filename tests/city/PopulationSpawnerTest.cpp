@@ -296,6 +296,7 @@ public:
     std::unique_ptr<PreparedScene> Prepare(const SceneEntry&, std::string&) override { return std::make_unique<Built>(); }
 };
 
+// Pressed while the pause panel has stopped time, R reloads into a running city, as Restart does.
 TEST_F(PopulationSpawner, RReloadsTheSceneOnlyWithTheDebugKeys) {
     ManagerScene source;
     world.SetSceneSource(source);
@@ -307,6 +308,7 @@ TEST_F(PopulationSpawner, RReloadsTheSceneOnlyWithTheDebugKeys) {
         ASSERT_TRUE(world.LoadSceneNow("streets"));
         const int before = AIContoller::manager->instanceId();
         AIContoller::manager->currentCars = 5;
+        world.SetTimeScale(0);
         input.BeginFrame();
         input.SetKey(Key::R, true);
         world.Frame(kFrame);
@@ -315,6 +317,7 @@ TEST_F(PopulationSpawner, RReloadsTheSceneOnlyWithTheDebugKeys) {
         ASSERT_NE(AIContoller::manager.get(), nullptr);
         EXPECT_EQ(AIContoller::manager->instanceId() != before, keys);
         EXPECT_EQ(AIContoller::manager->currentCars, keys ? 0 : 5);
+        EXPECT_EQ(world.time().timeScale, keys ? 1.0f : 0.0f);
     }
 }
 

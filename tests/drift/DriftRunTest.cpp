@@ -31,6 +31,7 @@ struct DriftRun : ::testing::Test {
     void SetUp() override {
         fs::create_directories(dir);
         std::ofstream(dir / "drift.json") << kDrift;
+        std::ofstream(dir / "consent-choice.txt") << "consent\n";  // answered on an earlier run
     }
     void TearDown() override { fs::remove_all(dir); }
     skid::testing::RunResult Run(int frames, const fs::path& prefs) const {

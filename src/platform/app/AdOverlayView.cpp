@@ -8,6 +8,7 @@
 #include <string>
 
 #include "platform/ads_sdk/AdsSdk.h"
+#include "platform/app/OverlayButtons.h"
 #include "platform/app/UiFonts.h"
 #include "platform/consent_sdk/ConsentSdk.h"
 #include "platform/core/World.h"
@@ -79,24 +80,32 @@ Rect AdOverlayView::DismissRect(Vector2 screen) {
     return {form.x + form.width - 100 * s, form.y + 20 * s, 80 * s, 70 * s};
 }
 
-bool AdOverlayView::CoversScreen(World& world) {
-    const auto* ads = world.TryService<ads::AdsSdk>();
-    const auto* consent = world.TryService<consent::ConsentSdk>();
-    return (ads && ads->FullScreenShown()) || (consent && consent->FormShown());
-}
-
 // ---------------------------------------------------------------- drawing
 
 void AdOverlayView::Draw(World& world, Vector2 screen) {
     screen_ = screen;
     scale_ = UIElement::Scale(screen);
+    const std::vector<OverlayButton> buttons = OverlayButtons::Shown(world, screen);
     if (auto* ads = world.TryService<ads::AdsSdk>()) {
         const ads::AdOverlay overlay = ads->Overlay();
         DrawBanners(overlay);
-        if (overlay.fullScreen) return DrawFullScreen(*ads, *overlay.fullScreen);
+        if (overlay.fullScreen) {
+            DrawFullScreen(*overlay.fullScreen);
+            return DrawButtons(world, buttons);
+        }
     }
     if (auto* consent = world.TryService<consent::ConsentSdk>())
-        if (auto form = consent->Overlay()) DrawConsentForm(*consent, *form);
+        if (auto form = consent->Overlay()) {
+            DrawConsentForm(*form);
+            DrawButtons(world, buttons);
+        }
+}
+
+// Inside the cover window begun by the advertisement or the form.
+void AdOverlayView::DrawButtons(World& world, const std::vector<OverlayButton>& buttons) {
+    for (const OverlayButton& button : buttons)
+        if (Button(button.path.c_str(), button.rect, button.label.c_str())) OverlayButtons::Press(world, button);
+    ImGui::End();
 }
 
 // Over the UI and under a full-screen advertisement or the form; the game keeps its clicks.
@@ -125,7 +134,7 @@ void AdOverlayView::BeginCover(const char* name) {
     ImGui::PopStyleVar();
 }
 
-void AdOverlayView::DrawFullScreen(ads::AdsSdk& sdk, const ads::FullScreenOverlay& ad) {
+void AdOverlayView::DrawFullScreen(const ads::FullScreenOverlay& ad) {
     BeginCover("##fullScreenAd");
     ImDrawList* list = ImGui::GetWindowDrawList();
     const float s = scale_;
@@ -135,17 +144,13 @@ void AdOverlayView::DrawFullScreen(ads::AdsSdk& sdk, const ads::FullScreenOverla
     Label(list, {band.x, band.y, band.width, band.height * 0.6f}, 96 * s, ad.title.c_str(), 0.5f, ToU32(kInk));
     Label(list, {band.x, band.y + band.height * 0.55f, band.width, band.height * 0.35f}, 40 * s,
           ads::FormatName(ad.format), 0.5f, ToU32(kInk));
-    if (ad.closeButton) {
-        if (Button("##close", CloseRect(screen_), "Close")) sdk.Close();
-    } else {
+    if (!ad.closeButton) {
         const std::string left = "Close in " + std::to_string(static_cast<int>(std::ceil(ad.countdown)));
         Label(list, CloseRect(screen_), 36 * s, left.c_str(), 0.5f, ToU32(Color::White()));
     }
-    if (ad.skipButton && Button("##skip", SkipRect(screen_), "Skip")) sdk.Close();
-    ImGui::End();
 }
 
-void AdOverlayView::DrawConsentForm(consent::ConsentSdk& sdk, const consent::ConsentFormOverlay& form) {
+void AdOverlayView::DrawConsentForm(const consent::ConsentFormOverlay& form) {
     BeginCover("##consentForm");
     ImDrawList* list = ImGui::GetWindowDrawList();
     const float s = scale_;
@@ -157,14 +162,6 @@ void AdOverlayView::DrawConsentForm(consent::ConsentSdk& sdk, const consent::Con
           ToU32(kInk));
     Paragraph(list, {panel.x + pad, panel.y + pad + 90 * s, panel.width - 2 * pad, 0}, 30 * s, form.text.c_str(),
               ToU32(kInk));
-    const int count = static_cast<int>(form.choices.size());
-    for (int i = 0; i < count; ++i) {
-        const consent::ConsentChoice choice = form.choices[static_cast<std::size_t>(i)];
-        const std::string id = "##choice" + std::to_string(i);
-        if (Button(id.c_str(), ChoiceRect(screen_, i, count), consent::ChoiceLabel(choice))) sdk.Choose(choice);
-    }
-    if (form.closeButton && Button("##dismiss", DismissRect(screen_), "X")) sdk.Dismiss();
-    ImGui::End();
 }
 
 bool AdOverlayView::Button(const char* id, Rect r, const char* label) {

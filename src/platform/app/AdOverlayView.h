@@ -2,9 +2,11 @@
 // Draws what the simulated advertising and consent SDKs have on screen, over the game's UI:
 // the shown banners at their anchors, a full-screen test advertisement (marked as a test, its
 // kind, a countdown, then a close button; rewarded kinds offer a skip button during the
-// countdown) and the consent form with its choices and a close button. Its buttons press the
-// SDKs' own: AdsSdk::Close, ConsentSdk::Choose and ConsentSdk::Dismiss. Call inside an ImGui
-// frame after the UI: a full-screen advertisement or the form takes every click.
+// countdown) and the consent form with its choices and a close button. Its buttons are the
+// OverlayButtons, which press the SDKs' own. Call inside an ImGui frame after the UI: a
+// full-screen advertisement or the form takes every click.
+
+#include <vector>
 
 #include "platform/core/Math.h"
 #include "platform/ui/Rect.h"
@@ -15,15 +17,14 @@ namespace skid {
 
 class UiFonts;
 class World;
+struct OverlayButton;
 
 namespace ads {
-class AdsSdk;
 struct AdOverlay;
 struct FullScreenOverlay;
 }  // namespace ads
 
 namespace consent {
-class ConsentSdk;
 struct ConsentFormOverlay;
 }  // namespace consent
 
@@ -33,9 +34,6 @@ public:
 
     // Draws nothing of an SDK that the world does not provide.
     void Draw(World& world, Vector2 screen);
-    // A full-screen advertisement or the consent form is on screen: nothing of the game under
-    // it can be seen or pressed.
-    static bool CoversScreen(World& world);
 
     // Where the buttons lie on a screen of that size.
     static Rect BannerRect(const ads::AdOverlay& overlay, int index, Vector2 screen);
@@ -47,8 +45,9 @@ public:
 
 private:
     void DrawBanners(const ads::AdOverlay& overlay);
-    void DrawFullScreen(ads::AdsSdk& sdk, const ads::FullScreenOverlay& ad);
-    void DrawConsentForm(consent::ConsentSdk& sdk, const consent::ConsentFormOverlay& form);
+    void DrawFullScreen(const ads::FullScreenOverlay& ad);
+    void DrawConsentForm(const consent::ConsentFormOverlay& form);
+    void DrawButtons(World& world, const std::vector<OverlayButton>& buttons);
     void BeginCover(const char* name);
     // True when clicked.
     bool Button(const char* id, Rect r, const char* label);

@@ -48,23 +48,28 @@ void DeviceInput::HandleKey(const SDL_KeyboardEvent& e) {
     if (auto key = KeyFromScancode(e.keysym.scancode)) keys_[static_cast<std::size_t>(*key)] = e.type == SDL_KEYDOWN;
 }
 
-// Fingers also arrive as mouse events made up by SDL; those are left to the finger events.
+// Fingers also arrive as mouse events made up by SDL: those move the UI's pointer only, as
+// the fingers themselves drive the touch controls and the view.
 void DeviceInput::HandleMouse(const SDL_Event& e) {
+    const bool finger = (e.type == SDL_MOUSEMOTION ? e.motion.which : e.button.which) == SDL_TOUCH_MOUSEID;
     if (e.type == SDL_MOUSEMOTION) {
-        if (e.motion.which == SDL_TOUCH_MOUSEID) return;
-        mouseMotion_ = mouseMotion_ + Vector2{static_cast<float>(e.motion.xrel), static_cast<float>(e.motion.yrel)};
         mousePosition_ = {static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)};
         mouseMoved_ = true;
+        if (finger) return;
+        mouseMotion_ = mouseMotion_ + Vector2{static_cast<float>(e.motion.xrel), static_cast<float>(e.motion.yrel)};
         touch_.PointerMove(TouchControls::kMousePointer, mousePosition_);
         return;
     }
-    if (e.button.which == SDL_TOUCH_MOUSEID) return;
     const bool down = e.type == SDL_MOUSEBUTTONDOWN;
     const int button = InputButton(e.button.button);
-    if (button >= 0 && button < Input::kMouseButtonCount) buttons_[button] = down;
+    if (button >= 0 && button < Input::kMouseButtonCount) {
+        buttons_[button] = down;
+        if (down) pressed_[button] = true;
+    }
     if (button != 0) return;
     mousePosition_ = {static_cast<float>(e.button.x), static_cast<float>(e.button.y)};
     mouseMoved_ = true;
+    if (finger) return;
     if (down) touch_.PointerDown(TouchControls::kMousePointer, mousePosition_, false);
     else touch_.PointerUp(TouchControls::kMousePointer);
 }
@@ -80,6 +85,7 @@ void DeviceInput::HandleFinger(const SDL_TouchFingerEvent& e) {
 void DeviceInput::ReleaseAll() {
     keys_.reset();
     buttons_.reset();
+    pressed_.reset();
     touch_.ReleaseAll();
     horizontal_.Reset();
     vertical_.Reset();
@@ -124,8 +130,11 @@ void DeviceInput::ShowAxis(Input& input, ShownAxis axis, float value) {
     shownAxes_[axis] = value;
 }
 
+// A button pressed and let go between two frames is shown held for one, so that a quick click
+// on a slow frame still reaches the UI.
 void DeviceInput::ShowMouse(Input& input) {
-    auto wanted = buttons_;
+    auto wanted = buttons_ | pressed_;
+    pressed_.reset();
     if (pads_.lookX() != 0 || pads_.lookY() != 0 || touch_.looking()) wanted.set(kRightButton);
     for (int b = 0; b < Input::kMouseButtonCount; ++b)
         if (wanted[b] != shownButtons_[b]) input.SetMouseButton(b, wanted[b]);

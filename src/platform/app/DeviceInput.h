@@ -7,6 +7,8 @@
 // - "Mouse X" and "Mouse Y": the frame's mouse motion (y up), plus the right stick and a
 //   finger dragged off the controls; these also hold the right mouse button, under which
 //   the free-look camera turns.
+// - The mouse position and buttons, for the UI's pointer too; the first finger's made-up mouse
+//   events move that pointer (SDL sends them), not the view.
 // - Space is held by the key, the gamepad's bottom face button or the touch handbrake; T (the
 //   car's reset) by the key, the gamepad's top face button or the touch RESET button.
 // Only changes are told to Input, so what an input script sets stays unless a device changes it.
@@ -63,6 +65,7 @@ private:
     Vector2 mousePosition_;
     bool mouseMoved_ = false;
     std::bitset<Input::kMouseButtonCount> buttons_, shownButtons_;
+    std::bitset<Input::kMouseButtonCount> pressed_;  // went down since the last Apply
     Gamepads pads_;
     TouchControls touch_;
 };

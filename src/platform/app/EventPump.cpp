@@ -1,6 +1,6 @@
 #include "platform/app/EventPump.h"
 
-#include "platform/app/AdOverlayView.h"
+#include "platform/app/OverlayButtons.h"
 #include "platform/core/World.h"
 #include "platform/input/Input.h"
 
@@ -19,7 +19,7 @@ bool AsksForFullScreenToggle(const SDL_Event& e) {
 void EventPump::PollEvents(World& world) {
     SDL_Event e;
     while (SDL_PollEvent(&e)) Handle(world, e);
-    devices_.touch().SetShown(world.FindWithTag("Player") != nullptr && !AdOverlayView::CoversScreen(world));
+    devices_.touch().SetShown(world.FindWithTag("Player") != nullptr && !OverlayButtons::Covers(world));
     devices_.Apply(world.Service<Input>(), world.time().unscaledDeltaTime);
 }
 
@@ -31,7 +31,6 @@ void EventPump::WaitForEvents(World& world, int milliseconds) {
 }
 
 void EventPump::Handle(World& world, const SDL_Event& e) {
-    if (tap_) tap_(e);
     if (e.type == SDL_QUIT) quit_ = true;
     else if (e.type == SDL_WINDOWEVENT) HandleWindow(world, e.window);
     else {

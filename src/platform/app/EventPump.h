@@ -1,6 +1,6 @@
 #pragma once
-// The first step of a windowed frame: every waiting SDL event goes to the UI layer's tap
-// (when set) and to the devices, window events are acted on (closing, resizing; losing the
+// The first step of a windowed frame: every waiting SDL event goes to the devices, window
+// events are acted on (closing, resizing; losing the
 // focus or being minimised pauses the application and getting it back resumes it), F11 and
 // Alt+Enter ask for full screen on or off, then the devices show the frame's input to Input.
 
@@ -15,13 +15,11 @@ namespace skid {
 
 class EventPump : public WorldSystem {
 public:
-    using Tap = std::function<void(const SDL_Event&)>;
     using ResizeHandler = std::function<void()>;
     using FullScreenToggle = std::function<void()>;
 
     explicit EventPump(DeviceInput& devices) : devices_(devices) {}
 
-    void SetTap(Tap tap) { tap_ = std::move(tap); }
     void SetResizeHandler(ResizeHandler handler) { onResize_ = std::move(handler); }
     void SetFullScreenToggle(FullScreenToggle toggle) { onFullScreenToggle_ = std::move(toggle); }
 
@@ -39,7 +37,6 @@ private:
     void UpdatePause(World& world);
 
     DeviceInput& devices_;
-    Tap tap_;
     ResizeHandler onResize_;
     FullScreenToggle onFullScreenToggle_;
     bool quit_ = false;

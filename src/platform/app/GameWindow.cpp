@@ -44,11 +44,10 @@ std::unique_ptr<GameWindow> GameWindow::Open(World& world, Screen& screen, const
     p->renderer = Renderer::Create(shaderFolder, error);
     if (!p->renderer) return nullptr;
     p->devices = std::make_unique<DeviceInput>(beginsInputFrame);
-    p->ui = UiLayer::Create(p->window.get(), *p->renderer, &p->devices->touch(), error);
+    p->ui = UiLayer::Create(p->window.get(), p->renderer.get(), &p->devices->touch(), error);
     if (!p->ui) return nullptr;
     p->events = std::make_unique<EventPump>(*p->devices);
     Parts* parts = p.get();
-    p->events->SetTap([parts](const SDL_Event& e) { parts->ui->Tap(e); });
     p->events->SetResizeHandler([parts] { parts->Resized(); });
     p->events->SetFullScreenToggle([parts] {
         parts->window->ToggleFullScreen();

@@ -16,6 +16,7 @@
 #include "platform/ui/RawImage.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/Text.h"
+#include "platform/ui/UiHitTest.h"
 
 namespace skid {
 
@@ -62,6 +63,7 @@ Rect UiDrawer::OptionRect(Rect caption, int index) {
 void UiDrawer::Draw(World& world, Vector2 screen, const TouchControls* touch) {
     screen_ = screen;
     fills_.clear();
+    AimPointer(world);
     ImGui::SetNextWindowPos({0, 0});
     ImGui::SetNextWindowSize({screen.x, screen.y});
     ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, {0, 0});
@@ -70,6 +72,19 @@ void UiDrawer::Draw(World& world, Vector2 screen, const TouchControls* touch) {
     for (const auto& root : world.roots()) DrawObject(*root);
     if (touch && touch->shown()) DrawTouchControls(*touch);
     ImGui::End();
+}
+
+// The element under the pointer when no button is held, or where the press began: only that
+// one takes the press, and it keeps it while the button is held (a slider dragged off its bar).
+void UiDrawer::AimPointer(const World& world) {
+    const ImGuiIO& io = ImGui::GetIO();
+    if (io.MouseDown[0] && !io.MouseClicked[0]) return;
+    target_ = UiHitTest::PressedAt(world, screen_, {io.MousePos.x, io.MousePos.y});
+}
+
+bool UiDrawer::Hit(const UIElement& element, Rect r, bool* hovered, bool* held) {
+    *hovered = *held = false;
+    return &element == target_ && HitArea(&element, r, hovered, held);
 }
 
 void UiDrawer::DrawObject(const SceneObject& object) {
@@ -145,7 +160,7 @@ void UiDrawer::DrawSlider(Slider& slider, const Image* fill) {
     if (share > 0) list->AddRectFilled(Min(r), {r.x + r.width * share, r.y + r.height}, ToU32(fill ? fill->color : kAccent), rounding);
     if (!slider.interactable) return;
     bool hovered = false, held = false;
-    HitArea(&slider, r, &hovered, &held);
+    Hit(slider, r, &hovered, &held);
     if (held) slider.Drag(Clamp01((ImGui::GetIO().MousePos.x - r.x) / r.width) * slider.maxValue());
     const float knob = r.height * (hovered || held ? 0.8f : 0.7f);
     list->AddCircleFilled({r.x + r.width * share, r.y + r.height * 0.5f}, knob, ToU32(Color::White()));
@@ -163,7 +178,7 @@ void UiDrawer::DrawButton(Button& button) {
     const Rect r = button.ScreenRect(screen_);
     if (!Usable(r)) return;
     bool hovered = false, held = false;
-    if (HitArea(&button, r, &hovered, &held)) button.Click();
+    if (Hit(button, r, &hovered, &held)) button.Click();
     DrawPanel(ImGui::GetWindowDrawList(), r, button.ScreenFontSize(screen_), button.label.c_str(), hovered, held,
               button.interactable);
 }
@@ -172,7 +187,7 @@ void UiDrawer::DrawDropdown(Dropdown& dropdown) {
     const Rect r = dropdown.ScreenRect(screen_);
     if (!Usable(r)) return;
     bool hovered = false, held = false;
-    if (HitArea(&dropdown, r, &hovered, &held)) ImGui::OpenPopup("##options");
+    if (Hit(dropdown, r, &hovered, &held)) ImGui::OpenPopup("##options");
     ImDrawList* list = ImGui::GetWindowDrawList();
     const float fontSize = dropdown.ScreenFontSize(screen_);
     DrawPanel(list, r, fontSize, dropdown.shownText().c_str(), hovered, held, true);

@@ -2,7 +2,8 @@
 // Draws every shown UI element of the world with Dear ImGui, children over their parents, in
 // the game's look: the game's font, text with a dark outline that reads over any background,
 // large rounded buttons and drop-downs for fingers. Buttons call their bindings when clicked,
-// drop-downs change their value, interactable sliders follow a drag. A slider's fill is the
+// drop-downs change their value, interactable sliders follow a drag; only the element a press
+// lands on takes it (UiHitTest), so nothing under a panel is pressed through it. A slider's fill is the
 // Image on its first child object, drawn as far as the value goes. Call inside an ImGui
 // frame; the backends that put it on screen belong to UiLayer.
 
@@ -43,6 +44,9 @@ public:
     static Rect OptionRect(Rect caption, int index);
 
 private:
+    void AimPointer(const World& world);
+    // The hit test of ImGui, for the element the pointer is aimed at only; true when clicked.
+    bool Hit(const UIElement& element, Rect r, bool* hovered, bool* held);
     void DrawObject(const SceneObject& object);
     void DrawElement(UIElement& element);
     bool IsFill(const UIElement& element) const;
@@ -62,6 +66,7 @@ private:
     TextureName textureName_;
     Vector2 screen_;
     std::vector<const Image*> fills_;  // slider fills, drawn by their sliders
+    const UIElement* target_ = nullptr;  // compared, never followed: it may be gone
 };
 
 }  // namespace skid

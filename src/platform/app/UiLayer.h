@@ -1,16 +1,15 @@
 #pragma once
-// The UI on top of the rendered frame: an ImGui context with the game's fonts and look, its
-// OpenGL 3 backend, and the SDL2 one when there is a window (mouse, touch and keys reach the
-// UI through Tap; offscreen, the input state's mouse does). Each frame it draws the world's UI
-// elements and the touch controls.
+// The UI on top of the rendered frame: an ImGui context with the game's fonts and look, and
+// its OpenGL 3 backend when there is something to draw on. Each frame it runs the world's UI
+// elements, the touch controls and the SDKs' overlay, in every kind of run alike: the pointer
+// is the input state's mouse (fed by the devices or an input script), so a script's mouse and
+// the player's act on the same UI, drawn or not.
 // Made while the graphics context is current, after the renderer, so that it draws last.
 
 #include <memory>
 #include <string>
 
 #include "platform/core/WorldSystem.h"
-
-union SDL_Event;
 
 namespace skid {
 
@@ -20,16 +19,15 @@ class Window;
 
 class UiLayer : public WorldSystem {
 public:
-    // `window` null: offscreen, sized as the renderer's screen. `touch` may be null.
+    // `window` null: sized as the renderer's screen, or with no renderer either, as the world's
+    // Screen; such a UI runs and takes presses but never draws. `touch` may be null.
     // Null, with the reason in `error`, when the OpenGL backend cannot start.
-    static std::unique_ptr<UiLayer> Create(Window* window, const Renderer& renderer, const TouchControls* touch,
+    static std::unique_ptr<UiLayer> Create(const Window* window, const Renderer* renderer, const TouchControls* touch,
                                            std::string& error);
     ~UiLayer() override;
     UiLayer(const UiLayer&) = delete;
     UiLayer& operator=(const UiLayer&) = delete;
 
-    // An input event for the UI (a window run feeds every event here first).
-    void Tap(const SDL_Event& event);
     void Render(World& world) override;
     // Off: frames still run the UI, so buttons take clicks, but put nothing on the screen
     // (headless frames between screenshots).

@@ -8,6 +8,7 @@
 #include "platform/ui/Dropdown.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/UiLookup.h"
+#include "platform/ui/UiOverlay.h"
 
 namespace skid {
 
@@ -57,11 +58,21 @@ void InputScriptSystem::Render(World& world) {
 
 void InputScriptSystem::ApplyUi(World& world, std::size_t index) {
     const InputScriptEvent& e = script_.events()[index];
-    // A full-screen advertisement (or a window without focus) pauses the application, and the
-    // consent form holds the game's input: either covers the whole UI, and a player's press
-    // cannot reach an element then. The form's own buttons take the mouse, not paths.
     const char* field = e.click ? "click" : e.pick ? "pick" : "slide";
     const std::string& path = e.click ? *e.click : e.pick ? e.pick->path : e.slide->path;
+    UiOverlay* overlay = world.TryService<UiOverlay>();
+    if (e.click && overlay) {
+        std::string why;
+        switch (overlay->PressButton(path, why)) {
+            case UiOverlay::Pressed::Done: return;
+            case UiOverlay::Pressed::NotShown: return Fail(index, field, why);
+            case UiOverlay::Pressed::NotOverlay: break;
+        }
+    }
+    // A full-screen advertisement or the consent form covers the whole UI, and a window without
+    // focus is paused: a player's press cannot reach an element then.
+    if (overlay && overlay->CoversScreen())
+        return Fail(index, field, "'" + path + "' is covered: a full-screen advertisement or the consent form shows");
     if (world.applicationPaused())
         return Fail(index, field,
                     "'" + path + "' is covered: the application is paused (a full-screen advertisement shows)");

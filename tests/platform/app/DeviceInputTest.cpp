@@ -169,13 +169,31 @@ TEST(DeviceMouse, ButtonsAreNumberedLeftRightMiddle) {
     EXPECT_FALSE(d.input.GetMouseButton(0));
 }
 
-TEST(DeviceMouse, EventsMadeUpFromFingersAreLeftToTheFingers) {
+// A tap on a menu button reaches the UI's pointer; the view and the touch controls are the fingers'.
+TEST(DeviceMouse, EventsMadeUpFromFingersMoveOnlyThePointer) {
     Devices d;
-    d.Send(MouseMotion(10, 10, 50, 50, SDL_TOUCH_MOUSEID));
-    d.Send(MouseButton(SDL_BUTTON_LEFT, true, 10, 10, SDL_TOUCH_MOUSEID));
+    d.devices.touch().SetShown(true);
+    const Vector2 pedal = d.devices.touch().ControlRect(TouchControl::Throttle).center();
+    const int x = static_cast<int>(pedal.x), y = static_cast<int>(pedal.y);
+    d.Send(MouseMotion(x, y, 50, 50, SDL_TOUCH_MOUSEID));
+    d.Send(MouseButton(SDL_BUTTON_LEFT, true, x, y, SDL_TOUCH_MOUSEID));
     d.Frames(1);
     EXPECT_EQ(d.Axis("Mouse X"), 0);
+    EXPECT_EQ(d.Axis("Vertical"), 0);
+    EXPECT_TRUE(d.input.GetMouseButton(0));
+    EXPECT_EQ(d.input.mousePosition().x, x);
+}
+
+// A click between two slow frames is shown held for one frame, then let go.
+TEST(DeviceMouse, AClickWithinOneFrameIsHeldForThatFrame) {
+    Devices d;
+    d.Send(MouseButton(SDL_BUTTON_LEFT, true, 10, 10));
+    d.Send(MouseButton(SDL_BUTTON_LEFT, false, 10, 10));
+    d.Frames(1);
+    EXPECT_TRUE(d.input.GetMouseButtonDown(0));
+    d.Frames(1);
     EXPECT_FALSE(d.input.GetMouseButton(0));
+    EXPECT_TRUE(d.input.GetMouseButtonUp(0));
 }
 
 // The on-screen controls, shown as they are while a player's car is out.

@@ -133,14 +133,11 @@ TEST_F(Pump, ClosingTheWindowOrQuittingEndsTheRun) {
     EXPECT_TRUE(other.quitRequested());
 }
 
-TEST_F(Pump, ASizeChangeIsPassedOnAndEveryEventReachesTheTap) {
-    int resized = 0, tapped = 0;
+TEST_F(Pump, ASizeChangeIsPassedOn) {
+    int resized = 0;
     pump.SetResizeHandler([&] { ++resized; });
-    pump.SetTap([&](const SDL_Event&) { ++tapped; });
     Send(SDL_WINDOWEVENT_SIZE_CHANGED);
-    pump.Handle(world, KeyEvent(SDL_SCANCODE_A, true));
     EXPECT_EQ(resized, 1);
-    EXPECT_EQ(tapped, 2);
 }
 
 TEST_F(Pump, TouchControlsShowWhileAPlayerCarIsOut) {

@@ -15,6 +15,7 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/RawImage.h"
 #include "platform/ui/Slider.h"
+#include "platform/ui/Text.h"
 
 namespace skid {
 namespace {
@@ -124,6 +125,48 @@ TEST_F(UiFrames, ButtonsThatCannotBeUsedAreNotClicked) {
     Click({250, 145});
     Click({250, 345});
     EXPECT_EQ(clicks, 0);
+}
+
+// The topmost element under the pointer takes the press: a panel or a full-screen image drawn over
+// a button keeps the press from it, a button's own icon passes it to the button, text lets it
+// through, and a press that began on a slider keeps dragging it off its bar.
+TEST_F(UiFrames, OnlyTheTopmostElementUnderThePointerTakesThePress) {
+    struct Case {
+        const char* name;
+        const char* over;  // what lies over the button: "" nothing, "panel", "screen", "icon", "text", "hidden panel"
+        int clicks;
+    };
+    const Case cases[] = {
+        {"alone", "", 1},   {"under a panel", "panel", 0}, {"under a full-screen image", "screen", 0},
+        {"its icon", "icon", 1}, {"under text", "text", 1}, {"under a hidden panel", "hidden panel", 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const auto& root : world.roots()) root->SetActive(false);
+        Button& b = Add<Button>("Next", {100, 100}, {300, 90});
+        int clicks = 0;
+        b.onClick.Add([&](const OpArg&) { ++clicks; });
+        const std::string over = c.over;
+        if (over == "panel" || over == "hidden panel") {
+            Add<Image>("Panel", {50, 50}, {500, 300}).object().SetActive(over == "panel");
+        } else if (over == "screen") {
+            Image& cover = Add<Image>("Loading", {0, 0}, {0, 0});
+            cover.anchor = UIAnchor::Stretch;
+        } else if (over == "icon") {
+            SceneObject& icon = world.CreateObject("Icon");
+            icon.SetParent(&b.object());
+            icon.AddComponent<Image>().anchor = UIAnchor::Stretch;
+        } else if (over == "text") {
+            Add<Text>("Caption", {100, 100}, {300, 90});
+        }
+        Click({250, 145});
+        EXPECT_EQ(clicks, c.clicks);
+    }
+    Slider& s = Add<Slider>("Volume", {100, 500}, {400, 40});
+    s.SetMaxValue(10);
+    Add<Button>("Below", {100, 560}, {400, 60});
+    Drag({110, 520}, {300, 590});  // down on the bar, dragged onto the button below it
+    EXPECT_NEAR(s.value(), 5.0f, 0.01f);
 }
 
 TEST_F(UiFrames, ButtonsFollowTheWindowSize) {
