@@ -1,6 +1,7 @@
 #include "city/CityBuilder.h"
 
 #include <algorithm>
+#include <cmath>
 #include <mutex>
 #include <string>
 
@@ -8,13 +9,16 @@
 #include "platform/core/World.h"
 #include "platform/nav/NavWalkable.h"
 #include "platform/physics/BoxCollider.h"
+#include "platform/physics/Collider.h"
 #include "platform/render/MeshRenderer.h"
 
 namespace skid {
 
 namespace {
-constexpr int kRoadArea = 0;
-constexpr int kPavementArea = 1;
+constexpr int kJunctionArea = 0;
+constexpr int kStretchArea = 1;
+constexpr int kPavementArea = 2;
+constexpr int kCrossingArea = 3;
 constexpr float kWallThickness = 1;
 constexpr float kVerge = 150;          // m of land drawn beyond the wall, into the fog
 constexpr float kGroundDepth = 1;      // m of the ground's collider below the road
@@ -23,6 +27,7 @@ constexpr float kLampPostHeight = 5.6f;
 constexpr float kTrunk = 0.4f;
 constexpr float kTrunkHeight = 2.6f;
 const Vector3 kBarrierSize{7, 1.1f, 0.7f};
+const Vector3 kBenchSize{1.76f, 0.9f, 0.5f};
 
 // The last city built, held only by that city's objects: reused while they still stand, gone
 // with them. Scenes are built on a loader thread too.
@@ -50,6 +55,22 @@ void Draw(SceneObject& o, std::shared_ptr<Mesh> mesh, std::vector<std::shared_pt
 }
 
 void Walkable(SceneObject& o, int area) { o.AddComponent<NavWalkable>().area = area; }
+
+// How far a piece's origin sits above the foot of its upright colliders: a body turns about its
+// origin, so the pieces have theirs in their middle.
+float FootDepth(const SceneObject& o) {
+    float foot = 0;
+    for (const auto& component : o.components()) {
+        const auto* c = dynamic_cast<const Collider*>(component.get());
+        if (!c) continue;
+        const ColliderShape shape = c->Shape();
+        const float reach = shape.kind == ShapeKind::Box      ? shape.size.y / 2
+                            : shape.kind == ShapeKind::Sphere ? shape.radius
+                                                              : shape.height / 2;
+        foot = std::max(foot, reach - c->center.y);
+    }
+    return foot;
+}
 
 void Collide(SceneObject& o, Vector3 centre, Vector3 size) {
     auto& box = o.AddComponent<BoxCollider>();
@@ -79,6 +100,7 @@ void CityBuilder::Preload() {
     for (std::size_t i = 0; i < layout_->blocks().size(); ++i) BuildBlock(city, layout_->blocks()[i], static_cast<int>(i));
     BuildBoundary(city);
     BuildBarriers(city);
+    BuildStreetAreas(city);
     std::lock_guard lock(standingMutex);
     standing = {settings, pavementHeight, wallHeight, layout_, {meshes_.begin(), meshes_.end()}};
     meshes_.clear();
@@ -92,14 +114,17 @@ std::shared_ptr<Mesh> CityBuilder::MeshFor(const std::function<std::shared_ptr<M
 }
 
 // Copying a template needs the world.
-void CityBuilder::Awake() { PlaceShopWindows(object()); }
+void CityBuilder::Awake() {
+    PlaceShopWindows(object());
+    PlaceProps(object());
+}
 
 void CityBuilder::BuildGround(SceneObject& city) {
     const CityRect bounds = layout_->Bounds();
     const Vector3 size{bounds.Width() + 2 * kWallThickness, kGroundDepth, bounds.Depth() + 2 * kWallThickness};
     auto ground = Made("Ground", "Road", {});
     Collide(*ground, {0, -kGroundDepth / 2, 0}, size);
-    Walkable(*ground, kRoadArea);
+    Walkable(*ground, kJunctionArea);
     Draw(*ground, MeshFor([&] { return CityMeshes::Slab(size, 0); }), {road}, false);
     auto markings = Made("RoadMarkings", "Road", {});
     Draw(*markings, MeshFor([&] { return CityMeshes::RoadMarkings(*layout_); }), {roadPaint}, false);
@@ -136,6 +161,12 @@ void CityBuilder::BuildBlock(SceneObject& city, const CityBlock& block, int inde
     for (const Vector3& tree : layout_->trees())
         if (block.area.Contains(tree.x, tree.z))
             Collide(*furniture, tree - origin + Vector3{0, kTrunkHeight / 2, 0}, {kTrunk, kTrunkHeight, kTrunk});
+    for (const CityBench& bench : layout_->benches()) {
+        if (!block.area.Contains(bench.centre.x, bench.centre.z)) continue;
+        const bool across = std::fabs(std::remainder(bench.yaw, 180.0f)) > 45;  // turned a quarter
+        const Vector3 size = across ? Vector3{kBenchSize.z, kBenchSize.y, kBenchSize.x} : kBenchSize;
+        Collide(*furniture, bench.centre - origin + Vector3{0, kBenchSize.y / 2, 0}, size);
+    }
     Draw(*furniture, MeshFor([&] { return CityMeshes::StreetFurniture(*layout_, block.area, origin); }), {lampPost, lampLight, trunk, foliage});
 
     slab->AddChild(std::move(buildings));
@@ -170,6 +201,38 @@ void CityBuilder::BuildBarriers(SceneObject& city) {
         Collide(*o, {0, kBarrierSize.y / 2, 0}, kBarrierSize);
         Draw(*o, MeshFor([&] { return CityMeshes::Slab(kBarrierSize, kBarrierSize.y); }), {wall});
         city.AddChild(std::move(o));
+    }
+}
+
+// Stretches of street, crossings and the plaza as slabs as deep as the ground and flush with it,
+// each marking its area over the junction area of the bare ground. (A thin slab would push what
+// sinks into it out through its bottom.)
+void CityBuilder::BuildStreetAreas(SceneObject& city) {
+    auto areas = [&](const char* name, const std::vector<CityRect>& rects, int area) {
+        auto o = Made(name, "Road", {});
+        for (const CityRect& r : rects) Collide(*o, r.Centre(-kGroundDepth / 2), {r.Width(), kGroundDepth, r.Depth()});
+        Walkable(*o, area);
+        city.AddChild(std::move(o));
+    };
+    areas("Stretches", layout_->roadStretches(), kStretchArea);
+    areas("Crossings", layout_->crossings(), kCrossingArea);
+    const CityRect plaza = layout_->Plaza();
+    if (plaza.Width() > 0) areas("PlazaFloor", {plaza}, kPavementArea);
+}
+
+// Each piece copied where the layout puts it, resting on its ground, in the city's frame.
+void CityBuilder::PlaceProps(SceneObject& city) {
+    for (const CityProp& prop : layout_->props()) {
+        const auto& kinds = prop.kind == CityPropKind::Kerbside ? kerbsideProps
+                            : prop.kind == CityPropKind::Corner ? cornerProps
+                                                                : plazaProps;
+        if (kinds.empty()) continue;
+        const auto& made = kinds[static_cast<std::size_t>(prop.turn) % kinds.size()];
+        if (!made) continue;
+        const float ground = prop.kind == CityPropKind::Plaza ? 0 : pavementHeight;
+        SceneObject& o = world().Instantiate(*made, prop.at + Vector3{0, ground, 0}, Quaternion::Euler({0, prop.yaw, 0}));
+        o.node().SetPosition(o.node().position() + Vector3{0, FootDepth(o), 0});
+        o.SetParent(&city, false);
     }
 }
 

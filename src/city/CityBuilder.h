@@ -5,9 +5,14 @@
 // road markings, the plaza's barriers, the boundary wall and the shop windows.
 //
 // Tags: the ground "Road" (drift points count there), pavements "Pavement", buildings, lamps,
-// trees, barriers and the boundary "Wall" (striking them wipes the running drift). The ground
-// and pavements are walkable for the city's agents (navigation areas 0 road and 1 pavement); every
-// other collider is an obstacle they go round.
+// trees, benches, barriers and the boundary "Wall" (striking them wipes the running drift). Light
+// furniture (bins, signs, bollards, cones) is copied from templates as bodies of its own that a
+// car knocks over.
+//
+// Navigation areas: 0 the junctions (the ground left bare), 1 the stretches of street between
+// them, 2 pavements and the plaza, 3 zebra crossings. A wanderer's draw looks on area 0 alone: a
+// traffic car heads for a junction, a pedestrian for the pavement or crossing nearest one. Every
+// other static collider is an obstacle the agents go round.
 
 #include <functional>
 #include <memory>
@@ -32,6 +37,9 @@ public:
     std::vector<std::shared_ptr<const ObjectTemplate>> shopWindows;
     int shopStreet = 4;
     int shopRow = 0;
+    // Light furniture, each list taken in turn: by the kerb beside every other lamp, on the
+    // blocks' corners, at the ends of the plaza's barriers.
+    std::vector<std::shared_ptr<const ObjectTemplate>> kerbsideProps, cornerProps, plazaProps;
 
     std::vector<std::shared_ptr<Material>> buildingMaterials;  // one per colour, with its windows' look
     std::shared_ptr<Material> road, roadPaint, pavement, lampPost, lampLight, trunk, foliage, verge,
@@ -52,7 +60,9 @@ private:
     void BuildBlock(SceneObject& city, const CityBlock& block, int index);
     void BuildBoundary(SceneObject& city);
     void BuildBarriers(SceneObject& city);
+    void BuildStreetAreas(SceneObject& city);
     void PlaceShopWindows(SceneObject& city);
+    void PlaceProps(SceneObject& city);
 
     std::shared_ptr<const CityLayout> layout_;
     // While it builds: its meshes in the order made, and the standing city's when that matches.

@@ -39,6 +39,7 @@ CityLayout::CityLayout(const CitySettings& settings) : s_(Bounded(settings)) {
             blocks_.push_back(std::move(block));
         }
     PlaceBarriers();
+    PlaceStretches();
 }
 
 float CityLayout::Width() const { return s_.blocksX * s_.blockSize + (s_.blocksX + 1) * s_.streetWidth; }
@@ -99,23 +100,44 @@ void CityLayout::PlaceBuildings(CityBlock& block, std::uint32_t& rng) const {
         }
 }
 
-// Lamps by the kerb all round the block, a tree halfway between each two.
+void CityLayout::AddProp(Vector3 at, float yaw, CityPropKind kind) {
+    props_.push_back({at, yaw, kind, propTurns_[static_cast<int>(kind)]++});
+}
+
+// Lamps by the kerb all round the block, a tree halfway between each two with a bench beside
+// it; on one side of the block, after its first lamp, a bin or a sign at the kerb, and a bollard
+// on one corner.
 void CityLayout::PlaceStreetFurniture(const CityRect& area) {
-    const float inset = 0.7f, spacing = s_.lampSpacing;
+    const float inset = 0.7f, spacing = s_.lampSpacing, kerbside = 0.3f, bench = 2.9f, corner = 0.35f;
     const int perSide = std::max(1, static_cast<int>(area.Width() / spacing));
     const float step = area.Width() / perSide;
+    const int propSide = static_cast<int>(props_.size() / 2 % 4);  // blocks take the sides in turn
+    // Each side of the block: where it starts along its kerb, the way along it, the way in from
+    // the kerb, and the facing of a bench on it (toward the street).
+    struct Side {
+        Vector3 start, along, in;
+        float yaw;
+    };
+    const Side sides[] = {{{area.minX, 0, area.minZ}, {1, 0, 0}, {0, 0, 1}, 180},
+                          {{area.minX, 0, area.maxZ}, {1, 0, 0}, {0, 0, -1}, 0},
+                          {{area.minX, 0, area.minZ}, {0, 0, 1}, {1, 0, 0}, -90},
+                          {{area.maxX, 0, area.minZ}, {0, 0, 1}, {-1, 0, 0}, 90}};
     for (int k = 0; k < perSide; ++k) {
         const float along = step * (k + 0.5f), tree = step * k;
-        lamps_.push_back({area.minX + along, 0, area.minZ + inset});
-        lamps_.push_back({area.minX + along, 0, area.maxZ - inset});
-        lamps_.push_back({area.minX + inset, 0, area.minZ + along});
-        lamps_.push_back({area.maxX - inset, 0, area.minZ + along});
+        for (int n = 0; n < 4; ++n) {
+            const Side& side = sides[n];
+            lamps_.push_back(side.start + side.along * along + side.in * inset);
+            if (k == 0 && n == propSide) AddProp(side.start + side.along * (along + step / 4) + side.in * kerbside, side.yaw, CityPropKind::Kerbside);
+        }
         if (k == 0) continue;  // no tree at the corners, where the pavements meet
-        trees_.push_back({area.minX + tree, 0, area.minZ + inset + 0.8f});
-        trees_.push_back({area.minX + tree, 0, area.maxZ - inset - 0.8f});
-        trees_.push_back({area.minX + inset + 0.8f, 0, area.minZ + tree});
-        trees_.push_back({area.maxX - inset - 0.8f, 0, area.minZ + tree});
+        for (const Side& side : sides) {
+            trees_.push_back(side.start + side.along * tree + side.in * (inset + 0.8f));
+            benches_.push_back({side.start + side.along * (tree + 3) + side.in * bench, side.yaw});
+        }
     }
+    const bool east = propSide % 2 == 0, north = propSide < 2;
+    AddProp({east ? area.maxX - corner : area.minX + corner, 0, north ? area.maxZ - corner : area.minZ + corner}, 0,
+            CityPropKind::Corner);
 }
 
 // A slalom of four barriers across the plaza, clear of the street that runs through it.
@@ -124,8 +146,35 @@ void CityLayout::PlaceBarriers() {
     if (plaza.Width() <= 0) return;
     const Vector3 c = plaza.Centre();
     const float d = plaza.Width() / 5;
-    for (auto [x, z, yaw] : {std::tuple{-d, -d, 45.0f}, {d, -d, -45.0f}, {-d, d, -45.0f}, {d, d, 45.0f}})
+    constexpr float kConeBeyond = 4.6f;  // m from a barrier's middle along it: just past its ends
+    for (auto [x, z, yaw] : {std::tuple{-d, -d, 45.0f}, {d, -d, -45.0f}, {-d, d, -45.0f}, {d, d, 45.0f}}) {
         barriers_.push_back({{c.x + x, 0, c.z + z}, yaw});
+        const Vector3 along = Quaternion::Euler({0, yaw, 0}) * Vector3{1, 0, 0};
+        for (float end : {-kConeBeyond, kConeBeyond}) AddProp(Vector3{c.x + x, 0, c.z + z} + along * end, yaw, CityPropKind::Plaza);
+    }
+}
+
+// A stretch of street between each two junctions, and a crossing at each of its ends.
+void CityLayout::PlaceStretches() {
+    const float half = s_.streetWidth / 2, from = 0, to = 2.8f;  // the zebra's stripes from 0.3 m
+    const CityRect plaza = Plaza();
+    auto crossing = [&](CityRect r) {
+        if (!plaza.Contains(r.Centre().x, r.Centre().z)) crossings_.push_back(r);
+    };
+    for (int i = 0; i <= s_.blocksX; ++i)
+        for (int j = 0; j < s_.blocksZ; ++j) {
+            const float x = StreetCentreX(i), z0 = StreetCentreZ(j) + half, z1 = StreetCentreZ(j + 1) - half;
+            stretches_.push_back({x - half, z0, x + half, z1});
+            crossing({x - half, z0 + from, x + half, z0 + to});
+            crossing({x - half, z1 - to, x + half, z1 - from});
+        }
+    for (int j = 0; j <= s_.blocksZ; ++j)
+        for (int i = 0; i < s_.blocksX; ++i) {
+            const float z = StreetCentreZ(j), x0 = StreetCentreX(i) + half, x1 = StreetCentreX(i + 1) - half;
+            stretches_.push_back({x0, z - half, x1, z + half});
+            crossing({x0 + from, z - half, x0 + to, z + half});
+            crossing({x1 - to, z - half, x1 - from, z + half});
+        }
 }
 
 }  // namespace skid

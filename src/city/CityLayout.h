@@ -61,6 +61,23 @@ struct CityBarrier {
     float yaw = 0;  // degrees
 };
 
+// Light street furniture that a car knocks over: by the kerb between a lamp and a tree, on a block's corner,
+// or at the ends of the plaza's barriers. `turn` counts the pieces of a kind, so that a kind
+// with several looks takes them in turn.
+enum class CityPropKind { Kerbside, Corner, Plaza };
+struct CityProp {
+    Vector3 at;
+    float yaw = 0;  // degrees
+    CityPropKind kind = CityPropKind::Kerbside;
+    int turn = 0;
+};
+
+// A bench beside a tree, facing the street.
+struct CityBench {
+    Vector3 centre;
+    float yaw = 0;  // degrees
+};
+
 class CityLayout {
 public:
     explicit CityLayout(const CitySettings& settings);
@@ -79,6 +96,12 @@ public:
     const std::vector<Vector3>& lamps() const { return lamps_; }
     const std::vector<Vector3>& trees() const { return trees_; }
     const std::vector<CityBarrier>& barriers() const { return barriers_; }
+    const std::vector<CityProp>& props() const { return props_; }
+    const std::vector<CityBench>& benches() const { return benches_; }
+    // The carriageway between two junctions, each street's stretch once, the plaza's included.
+    const std::vector<CityRect>& roadStretches() const { return stretches_; }
+    // Zebra crossings, kerb to kerb at each end of every stretch outside the plaza.
+    const std::vector<CityRect>& crossings() const { return crossings_; }
     std::size_t BuildingCount() const;
 
 private:
@@ -86,12 +109,18 @@ private:
     void PlaceBuildings(CityBlock& block, std::uint32_t& rng) const;
     void PlaceStreetFurniture(const CityRect& area);
     void PlaceBarriers();
+    void PlaceStretches();
+    void AddProp(Vector3 at, float yaw, CityPropKind kind);
 
     CitySettings s_;
     std::vector<CityBlock> blocks_;
     std::vector<Vector3> lamps_;
     std::vector<Vector3> trees_;
     std::vector<CityBarrier> barriers_;
+    std::vector<CityProp> props_;
+    std::vector<CityBench> benches_;
+    std::vector<CityRect> stretches_, crossings_;
+    int propTurns_[3] = {0, 0, 0};
 };
 
 }  // namespace skid

@@ -114,6 +114,21 @@ std::shared_ptr<Mesh> StreetFurniture(const CityLayout& layout, const CityRect& 
         mesh.Append(*trunk, Matrix4x4::TRS({p.x, 1.3f, p.z}, Quaternion::Identity(), Vector3::One()), 2);
         mesh.Append(*top, Matrix4x4::TRS({p.x, 3.6f, p.z}, Quaternion::Identity(), {1, 1.15f, 1}), 3);
     }
+    // A bench: slats on two iron frames, its back toward the buildings.
+    const auto box = MeshBuilder::Box();
+    for (const CityBench& bench : layout.benches()) {
+        if (!area.Contains(bench.centre.x, bench.centre.z)) continue;
+        const Matrix4x4 at = Matrix4x4::TRS(bench.centre - origin, Quaternion::Euler({0, bench.yaw, 0}), Vector3::One());
+        auto part = [&](Vector3 centre, Vector3 size, int subMesh) {
+            mesh.Append(*box, at * Matrix4x4::TRS(centre, Quaternion::Identity(), size), subMesh);
+        };
+        for (float x : {-0.7f, 0.7f}) {
+            part({x, 0.22f, 0}, {0.06f, 0.44f, 0.44f}, 0);
+            part({x, 0.62f, -0.22f}, {0.06f, 0.5f, 0.06f}, 0);
+        }
+        part({0, 0.46f, 0.02f}, {1.7f, 0.05f, 0.44f}, 2);
+        part({0, 0.72f, -0.23f}, {1.7f, 0.3f, 0.04f}, 2);
+    }
     return mesh.Build("cityStreetFurniture");
 }
 

@@ -16,7 +16,7 @@ namespace skid::CityMeshes {
 std::shared_ptr<Mesh> Buildings(const CityBlock& block, Vector3 origin, std::uint32_t seed);
 // The block's pavement slab, `height` thick.
 std::shared_ptr<Mesh> Pavement(const CityBlock& block, float height);
-// Sub-meshes: 0 lamp posts, 1 lamp heads, 2 tree trunks, 3 tree tops.
+// Sub-meshes: 0 lamp posts and bench frames, 1 lamp heads, 2 tree trunks and bench slats, 3 tree tops.
 std::shared_ptr<Mesh> StreetFurniture(const CityLayout& layout, const CityRect& area, Vector3 origin);
 // Dashed centre lines and zebra crossings, on the ground of the whole city.
 std::shared_ptr<Mesh> RoadMarkings(const CityLayout& layout);

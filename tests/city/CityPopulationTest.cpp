@@ -170,14 +170,17 @@ INSTANTIATE_TEST_SUITE_P(CityPopulation, Blown,
                          ::testing::Values(Blow{"traffic car", true, 0.35f, 0.3f}, Blow{"pedestrian", false, 0.85f, 0.8f}),
                          [](const auto& info) { return info.param.car ? "TrafficCar" : "Pedestrian"; });
 
+// The city's navigation areas: junctions, the stretches between them and crossings are road.
+constexpr int kPavement = 1 << 2, kRoad = 1 << 0 | 1 << 1 | 1 << 3;
+
 // A point of pavement among a block's buildings, further from any road than the crowd reaches.
 bool PavementAwayFromRoads(Navigation& nav, const SceneObject& block, Vector3& spot) {
     const Vector3 centre = block.node().position();
     for (float dx = -24; dx <= 24; dx += 3)
         for (float dz = -24; dz <= 24; dz += 3) {
             NavMeshHit pavement, road;
-            if (!nav.SamplePosition(centre + Vector3{dx, 0, dz}, pavement, 0.5f, 1 << 1)) continue;
-            if (nav.SamplePosition(pavement.position, road, 10, 1 << 0)) continue;
+            if (!nav.SamplePosition(centre + Vector3{dx, 0, dz}, pavement, 0.5f, kPavement)) continue;
+            if (nav.SamplePosition(pavement.position, road, 10, kRoad)) continue;
             spot = pavement.position;
             return true;
         }
@@ -242,7 +245,7 @@ TEST_F(CityPopulation, ATrafficCarMadeAmongTheBuildingsDrivesOntoTheRoad) {
         for (int i = 0; i < 60 * 40 && onRoad < 60 * 5; ++i) {
             Frame();
             NavMeshHit under;
-            const bool road = nav.SamplePosition(traffic->node().position(), under, 0.5f, kNavAllAreas) && under.area == 0;
+            const bool road = nav.SamplePosition(traffic->node().position(), under, 0.5f, kNavAllAreas) && ((1 << under.area) & kRoad);
             onRoad = road ? onRoad + 1 : 0;
         }
         EXPECT_EQ(onRoad, 60 * 5) << "five seconds on the road, stopped at " << traffic->node().position().x << ", "

@@ -58,7 +58,14 @@ TEST_F(CityScene, TheRoadIsOneGroundAtLeast600MetresSquareTaggedRoad) {
     EXPECT_GE(box->size.x, 600);
     EXPECT_GE(box->size.z, 600);
     EXPECT_NEAR(box->center.y + box->size.y / 2, 0, 1e-4f) << "the road's top at y = 0";
-    EXPECT_EQ(CollidersTagged("Road").size(), 1u) << "one large collider for the whole road";
+    // The street areas over it are slabs as deep as it, flush with its top and within it.
+    for (const BoxCollider* area : CollidersTagged("Road")) {
+        if (area == box) continue;
+        EXPECT_NEAR(area->center.y + area->size.y / 2, 0, 1e-4f) << area->object().Path();
+        EXPECT_NEAR(area->size.y, box->size.y, 1e-4f) << area->object().Path();
+        EXPECT_LE(std::fabs(area->center.x) + area->size.x / 2, box->size.x / 2 + 1e-3f) << area->object().Path();
+        EXPECT_LE(std::fabs(area->center.z) + area->size.z / 2, box->size.z / 2 + 1e-3f) << area->object().Path();
+    }
 }
 
 // Blocks are raised pavements; on them buildings of many heights and colours, lamps and trees,
@@ -141,7 +148,8 @@ TEST_F(CityScene, TheSkyIsTheDuskSkyWithFog) {
     EXPECT_EQ(renderSettings.skybox->name(), "SkyDusk");
 }
 
-// A city of hundreds of buildings stays a few hundred objects and a bounded number of triangles.
+// A city of hundreds of buildings stays a few hundred objects and a bounded number of triangles;
+// its light furniture, each piece a body of its own, adds a draw a piece.
 TEST_F(CityScene, TheCityIsAFewHundredObjectsAndUnder150ThousandTriangles) {
     std::size_t objects = 0, triangles = 0, renderers = 0;
     for (SceneObject* o : AllObjects()) {
@@ -153,7 +161,7 @@ TEST_F(CityScene, TheCityIsAFewHundredObjectsAndUnder150ThousandTriangles) {
     }
     EXPECT_GE(builder().layout()->BuildingCount(), 200u);
     EXPECT_LT(objects, 500u);
-    EXPECT_LT(renderers, 300u);
+    EXPECT_LT(renderers, 300u + builder().layout()->props().size());
     EXPECT_LT(triangles, 150000u);
 }
 

@@ -196,6 +196,7 @@ void AddBuiltIns(AssetCatalog& catalog) {
     catalog.Add<Mesh>("box", MeshBuilder::Box());
     catalog.Add<Mesh>("plane", MeshBuilder::Plane(1, 1));
     catalog.Add<Mesh>("cylinder", MeshBuilder::Cylinder(0.5f, 1));
+    catalog.Add<Mesh>("cylinderLow", MeshBuilder::Cylinder(0.5f, 1, 8));  // for small things seen by the hundred
     catalog.Add<Mesh>("sphere", MeshBuilder::Sphere(0.5f));
     catalog.Add<Mesh>("ramp", MeshBuilder::Ramp());
     catalog.Add<Mesh>("quad", MeshBuilder::Quad());
