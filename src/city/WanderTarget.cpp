@@ -10,6 +10,7 @@ namespace skid::wander {
 
 namespace {
 constexpr int kFirstAreaOnly = 1;
+constexpr float kOutOfReach = 1000;  // m above the mesh's box: no agent's search reaches that far
 }
 
 void MeasureMesh(World& world, const SceneObject& agent, Vector3& minPoint, Vector3& maxPoint, float& size) {
@@ -35,7 +36,8 @@ Vector3 DrawTarget(World& world, Vector3 minPoint, Vector3 maxPoint, float radiu
     Navigation* navigation = world.TryService<Navigation>();
     if (!navigation) return drawn;
     NavMeshHit hit;
-    navigation->SamplePosition(drawn, hit, radius, kFirstAreaOnly);
+    if (!navigation->SamplePosition(drawn, hit, radius, kFirstAreaOnly))
+        return {drawn.x, maxPoint.y + (maxPoint - minPoint).Length() + kOutOfReach, drawn.z};
     return hit.position;
 }
 

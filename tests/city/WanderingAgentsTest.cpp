@@ -42,11 +42,14 @@ TEST_F(WanderingAgents, AnAgentOnAChildOfTheObjectIsFoundToo) {
     EXPECT_EQ(control.agent(), &agent);
 }
 
+// A draw that misses the road sends it nowhere, so at rest it draws every frame until one lands.
 TEST_F(WanderingAgents, AtRestItDrawsADestinationInThatFrameAndOnTheMoveItKeepsIt) {
     SceneObject& car = Place(MakeTrafficCar(), {-40, 0, 0});
     NavMeshAgent& agent = *car.GetComponent<NavMeshAgent>();
-    Frame();
-    EXPECT_TRUE(agent.pathPending()) << "a destination drawn on the first frame";
+    int frames = 0;
+    for (; frames < 60 && !agent.pathPending(); ++frames) Frame();
+    EXPECT_TRUE(agent.pathPending()) << "a destination drawn in the frame a draw landed";
+    EXPECT_LT(frames, 60);
     const Vector3 first = agent.destination();
     EXPECT_LE(std::fabs(first.z), 5.1f) << "a point of the road";
     ASSERT_TRUE(RunUntil(3, [&] { return agent.desiredVelocity().Length() >= 0.1f; }));
@@ -112,6 +115,25 @@ TEST_F(WanderingAgents, APedestrianSearchesTenTimesWiderForTheRoadThanACar) {
     }
     EXPECT_GE(personOnRoad, 30);
     EXPECT_GT(personOnRoad, 2 * carOnRoad) << personOnRoad << " against " << carOnRoad;
+}
+
+// A car's search round a drawn point is narrow and mostly misses the road; a missed draw must
+// not send it anywhere, though its agent may walk the pavement too: every destination it takes
+// is on the road, and it takes some.
+TEST_F(WanderingAgents, AMissedDrawSendsTheAgentNowhere) {
+    NavMeshAgent& car = *Place(MakeTrafficCar(), {0, 0, 0}).GetComponent<NavMeshAgent>();
+    car.speed = 0;
+    car.areaMask = kNavAllAreas;
+    int onRoad = 0, offRoad = 0;
+    Vector3 was = car.destination();
+    for (int i = 0; i < 1200; ++i) {
+        Frame();
+        if (car.destination() == was) continue;
+        was = car.destination();
+        (std::fabs(was.z) <= 5.05f ? onRoad : offRoad) += 1;
+    }
+    EXPECT_GT(onRoad, 0);
+    EXPECT_EQ(offRoad, 0);
 }
 
 // ------------------------------------------------------------------------- strikes
