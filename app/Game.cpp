@@ -6,7 +6,6 @@
 #include <chrono>
 #include <cmath>
 #include <filesystem>
-#include <fstream>
 #include <limits>
 #include <optional>
 #include <string>
@@ -25,6 +24,7 @@
 #include "platform/core/Application.h"
 #include "platform/core/Random.h"
 #include "platform/core/Screen.h"
+#include "platform/core/WholeFile.h"
 #include "platform/core/World.h"
 #include "platform/data/SceneLoader.h"
 #include "platform/audio/Audio.h"
@@ -138,6 +138,7 @@ struct Game::Services {
     std::unique_ptr<OverlayButtons> overlay;
     std::unique_ptr<FullScreenHold> hold;
     std::chrono::steady_clock::time_point started = std::chrono::steady_clock::now();
+    nlohmann::json ending;  // the world as the run left it, taken before its scene goes
 };
 
 Game::Game(GameOptions options) : options_(std::move(options)), services_(std::make_unique<Services>()) {}
@@ -148,8 +149,9 @@ World& Game::world() { return services_->world; }
 
 bool Game::Boot() {
     Services& s = *services_;
-    const fs::path prefsFile = options_.prefsFile.empty() ? StoredPreferences::DefaultFile() : fs::path(options_.prefsFile);
-    s.prefs = std::make_unique<StoredPreferences>(prefsFile);
+    const std::optional<fs::path> prefsFile =
+        options_.prefsFile.empty() ? StoredPreferences::DefaultFile() : fs::path(options_.prefsFile);
+    s.prefs = std::make_unique<StoredPreferences>(prefsFile.value_or(fs::path()));
     s.random.Seed(options_.seed);
     s.debugKeys = std::make_unique<DebugKeys>(s.input, options_.debugKeys);
     RegisterGameComponents(s.registry);
@@ -183,7 +185,8 @@ bool Game::Boot() {
     world.AddSystem(s.debugDraw);
     // The consent SDK keeps the player's choice in its own file beside the preferences.
     // Absolute first: a bare file name has no parent, which would leave the choice in memory only.
-    s.ads = std::make_unique<AdsServices>(world, FindAssets() / "config/ads.json", fs::absolute(prefsFile).parent_path());
+    s.ads = std::make_unique<AdsServices>(world, FindAssets() / "config/ads.json",
+                                          prefsFile ? fs::absolute(*prefsFile).parent_path() : fs::path());
     s.overlay = std::make_unique<OverlayButtons>(world);
     world.Provide<UiOverlay>(*s.overlay);
     if (!options_.inputScript.empty()) {
@@ -255,6 +258,7 @@ int Game::Run() {
         Log::Error(*refusal);
         return 2;
     }
+    if (!OutputsWritable()) return 1;
     if (!Boot()) {
         WriteReport();
         return bootFailure_;
@@ -262,11 +266,38 @@ int Game::Run() {
     const long long untold = recordedSteps() ? services_->inputScript->script().steppedFrames()
                                              : std::max(kDefaultHeadlessFrames, LastScreenshotFrame());
     const bool ran = windowed() ? RunWindowed() : RunHeadless(options_.frames.value_or(untold));
-    // A phone pauses an application before it ends it; what components save then is in the report.
-    services_->world.SetApplicationPaused(true);
-    services_->prefs->Flush();
+    const bool kept = End();
     const bool recorded = SaveRecording();
-    return WriteReport() && ran && recorded ? 0 : 1;
+    return WriteReport() && ran && recorded && kept ? 0 : 1;
+}
+
+// A run whose pictures, report or recording would be lost stops before it starts.
+bool Game::OutputsWritable() const {
+    std::vector<std::pair<const char*, std::string>> outputs{{"report", options_.reportFile},
+                                                            {"record", options_.recordFile}};
+    for (const Screenshot& shot : options_.screenshots) outputs.emplace_back("screenshot", shot.file);
+    bool writable = true;
+    for (const auto& [what, file] : outputs) {
+        std::string error;
+        if (file.empty() || ProbeWritable(file, error)) continue;
+        Log::Error(std::string(what) + ": cannot write " + error);
+        writable = false;
+    }
+    return writable;
+}
+
+// A phone pauses an application before it ends it. The scene then goes, so that every component
+// stores what it holds (also when the application was paused already), and the store saves it all.
+// False, with the reason, when what the run stored could not be kept.
+bool Game::End() {
+    Services& s = *services_;
+    s.ending = ReportOfWorld();
+    s.world.SetApplicationPaused(true);
+    s.world.Close();
+    if (s.prefs->Flush()) return true;
+    Log::Error("preferences: what this run stored is not kept" +
+               (s.prefs->File().empty() ? std::string() : " in '" + s.prefs->File().string() + "'"));
+    return false;
 }
 
 // A headless run's UI runs every frame and takes the same presses as a drawn one; it draws only
@@ -351,7 +382,7 @@ bool Game::RunHeadless(long long frames) {
             s.ui->SetDrawing(false);
             for (const std::string& file : files) saved = s.renderer->Screenshot(file) && saved;
         }
-        if (!GoesOn()) break;
+        if (!saved || !GoesOn()) break;
     }
     return saved && !scriptFailed_;
 }
@@ -388,7 +419,7 @@ bool Game::RunWindowed() {
                 saved = s.world.Service<Renderer>().Screenshot(file) && saved;
         s.window->Present();
         ++frame;
-        if (!GoesOn()) break;
+        if (!saved || !GoesOn()) break;
     }
     return saved && !scriptFailed_;
 }
@@ -401,8 +432,7 @@ bool Game::SaveRecording() const {
     return false;
 }
 
-bool Game::WriteReport() const {
-    if (options_.reportFile.empty()) return true;
+nlohmann::json Game::ReportOfWorld() const {
     const Services& s = *services_;
     nlohmann::json report;
     report["frames"] = s.world.time().frameCount;
@@ -410,23 +440,40 @@ bool Game::WriteReport() const {
     report["realSeconds"] = s.world.time().realtimeSinceStartup;
     report["wallSeconds"] = std::chrono::duration<double>(std::chrono::steady_clock::now() - s.started).count();
     report["scene"] = s.world.activeScene().name;
-    nlohmann::json prefs = nlohmann::json::object();
-    if (s.prefs)
-        for (auto& [key, value] : s.prefs->Entries()) prefs[key] = value;
-    report["prefs"] = prefs;
-    report["log"] = {{"info", Log::Count(LogLevel::Info)}, {"error", Log::Count(LogLevel::Error)}};
     ReportPlay(services_->world, report);
     if (const AIContoller* city = AIContoller::manager.get())
         report["population"] = {{"trafficCars", city->currentCars}, {"pedestrians", city->currentHumans},
                                 {"carsMade", city->carsMade},       {"pedestriansMade", city->humansMade},
                                 {"carsStruck", city->carsStruck},   {"pedestriansStruck", city->humansStruck}};
-    std::ofstream out(options_.reportFile);
-    out << report.dump(2) << "\n";
-    if (!out) {
-        Log::Error("report: cannot write '" + options_.reportFile + "'");
-        return false;
-    }
-    return true;
+    return report;
+}
+
+namespace {
+// What the store holds in memory, once it is all saved; else what the file holds (null when it
+// cannot be read), and the unsaved values beside it.
+nlohmann::json StoredPrefs(const StoredPreferences& prefs, nlohmann::json& report) {
+    auto asJson = [](const std::vector<std::pair<std::string, std::int32_t>>& entries) {
+        nlohmann::json out = nlohmann::json::object();
+        for (const auto& [key, value] : entries) out[key] = value;
+        return out;
+    };
+    if (!prefs.HasPendingChanges()) return asJson(prefs.Entries());
+    report["unsavedPrefs"] = asJson(prefs.Entries());
+    const auto saved = prefs.SavedEntries();
+    return saved ? asJson(*saved) : nlohmann::json();
+}
+}  // namespace
+
+bool Game::WriteReport() const {
+    if (options_.reportFile.empty()) return true;
+    const Services& s = *services_;
+    nlohmann::json report = s.ending.is_null() ? ReportOfWorld() : s.ending;
+    if (s.prefs) report["prefs"] = StoredPrefs(*s.prefs, report);
+    report["log"] = {{"info", Log::Count(LogLevel::Info)}, {"error", Log::Count(LogLevel::Error)}};
+    std::string error;
+    if (WriteWholeFile(options_.reportFile, report.dump(2) + "\n", error)) return true;
+    Log::Error("report: cannot write " + error);
+    return false;
 }
 
 }  // namespace skid

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json_fwd.hpp>
+
 #include "GameOptions.h"
 
 namespace skid {
@@ -33,6 +35,9 @@ private:
     bool RunWindowed();
     // False when a screenshot was asked for and could not be saved.
     bool RunHeadless(long long frames);
+    bool OutputsWritable() const;
+    bool End();
+    nlohmann::json ReportOfWorld() const;
     bool WriteReport() const;
     bool SaveRecording() const;
     bool GoesOn();

@@ -204,11 +204,40 @@ TEST_F(ScriptedRun, AWindowRunTakesScriptScreenshotsAndRecordsWhatItPlayed) {
     EXPECT_EQ(r.exitCode, 0) << r.output;
 }
 
-TEST_F(ScriptedRun, ARecordingThatCannotBeWrittenFailsTheRun) {
-    RunResult r = Skidline(Common() + " --frames 5 --record " + (dir / "no/such/folder/rec.json").string());
+// Before the first frame: no report is written, because nothing has run.
+TEST_F(ScriptedRun, AnOutputThatCannotBeWrittenStopsTheRunAtOnce) {
+    struct Case {
+        std::string args;
+        std::string says;
+    };
+    const std::string missing = (dir / "no/such/folder/rec.json").string();
+    const Case cases[] = {
+        {" --record " + missing, "record: cannot write '" + missing + "': No such file or directory"},
+        {" --record /dev/full", "record: cannot write '/dev/full': No space left on device"},
+        {" --screenshot /dev/full --at-frame 400", "screenshot: cannot write '/dev/full': No space left on device"},
+        {" --screenshot " + dir.string(), "screenshot: cannot write '" + dir.string() + "' is a folder"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args);
+        RunResult r = Skidline(Common() + " --frames 600 --report " + (dir / "report.json").string() + c.args);
+        EXPECT_EQ(r.exitCode, 1);
+        EXPECT_NE(r.output.find(c.says), std::string::npos) << r.output;
+        EXPECT_FALSE(fs::exists(dir / "report.json"));
+    }
+    RunResult r = Skidline(Common() + " --frames 5 --report /dev/full");
     EXPECT_EQ(r.exitCode, 1);
-    EXPECT_NE(r.output.find("record: cannot write '" + (dir / "no/such/folder/rec.json").string() + "'"), std::string::npos)
-        << r.output;
+    EXPECT_NE(r.output.find("report: cannot write '/dev/full': No space left on device"), std::string::npos) << r.output;
+}
+
+// A picture that cannot be saved ends the run at its frame, not after the rest of it.
+TEST_F(ScriptedRun, AScriptScreenshotThatCannotBeSavedEndsTheRunAtItsFrame) {
+    const fs::path script = Script("shot.json", R"({ "events": [ { "time": 0.5, "screenshot": "/dev/full" } ] })");
+    RunResult r = Skidline(Common() + " --frames 600 --report " + (dir / "report.json").string() + " --input " +
+                           script.string());
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_NE(r.output.find("screenshot: cannot write '/dev/full': No space left on device"), std::string::npos) << r.output;
+    EXPECT_EQ(r.output.find("screenshot saved"), std::string::npos) << r.output;
+    EXPECT_LT(Report()["frames"], 60);
 }
 
 TEST_F(ScriptedRun, ScreenshotsAndFramesMustPairUp) {

@@ -34,11 +34,13 @@ struct DriftRun : ::testing::Test {
         std::ofstream(dir / "consent-choice.txt") << "consent\n";  // answered on an earlier run
     }
     void TearDown() override { fs::remove_all(dir); }
-    skid::testing::RunResult Run(int frames, const fs::path& prefs) const {
+    // `prefs` empty: the default file of the environment `env` gives.
+    skid::testing::RunResult Run(int frames, const fs::path& prefs, const std::string& env = "") const {
         return skid::testing::RunSkidline("--headless --scene testpad --frames " + std::to_string(frames) + " --input " +
-                                              (dir / "drift.json").string() + " --prefs " + prefs.string() +
-                                              " --report " + (dir / "report.json").string(),
-                                          "SDL_VIDEODRIVER=offscreen ALSOFT_DRIVERS=null");
+                                              (dir / "drift.json").string() +
+                                              (prefs.empty() ? "" : " --prefs " + prefs.string()) + " --report " +
+                                              (dir / "report.json").string(),
+                                          "SDL_VIDEODRIVER=offscreen ALSOFT_DRIVERS=null " + env);
     }
     nlohmann::json Report() const {
         std::ifstream in(dir / "report.json");
@@ -76,6 +78,45 @@ TEST_F(DriftRun, QuittingStoresTheBankedTotalAndDropsTheRunningDrift) {
         EXPECT_LT(car.at("mph"), 5) << "it has come to rest after the slide";
         EXPECT_EQ(car.at("drifting"), false);
     }
+}
+
+// The banked points have nowhere to go: the run says so, ends with 1, and its report shows what is
+// stored beside what was not kept.
+TEST_F(DriftRun, ARunThatCannotKeepTheBankedTotalSaysSoAndFails) {
+    const fs::path held = dir / "held.sqlite3";
+    skid::StoredPreferences other(held);  // another game on the same file, in this process
+    other.WriteInt("TotalScores", 1000);
+    ASSERT_TRUE(other.Flush());
+    const fs::path aFile = dir / "a file";
+    std::ofstream(aFile) << "not a folder";
+    struct Case {
+        std::string name;
+        fs::path prefs;
+        std::string env;
+        const char* says;
+        int base;               // the total the run starts from
+        nlohmann::json stored;  // TotalScores in the report's prefs
+    };
+    const Case cases[] = {
+        {"another game holds the file", held, "", "is in use by another running game", 1000, 1000},
+        {"no home", "", "XDG_DATA_HOME= HOME=" + (dir / "gone").string(), "(HOME) does not exist", 0, nullptr},
+        {"XDG_DATA_HOME names a file", "", "XDG_DATA_HOME='" + aFile.string() + "'", "cannot make the folder", 0, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove(dir / "report.json");
+        const skid::testing::RunResult r = Run(520, c.prefs, c.env);
+        EXPECT_EQ(r.exitCode, 1) << r.output.substr(0, 2000);
+        EXPECT_NE(r.output.find(c.says), std::string::npos) << r.output.substr(0, 2000);
+        EXPECT_NE(r.output.find("preferences: what this run stored is not kept"), std::string::npos);
+        const nlohmann::json report = Report();
+        const double total = report.at("scoreKeeper").at("totalDriftScore");
+        EXPECT_GT(total, c.base + 100) << "a drift was banked";
+        EXPECT_EQ(report.at("unsavedPrefs").at("TotalScores"), static_cast<int>(total));
+        EXPECT_EQ(report.at("prefs").is_null() ? nlohmann::json() : report.at("prefs").at("TotalScores"), c.stored);
+    }
+    EXPECT_FALSE(fs::exists(dir / "gone"));
+    EXPECT_EQ(skid::StoredPreferences(held).ReadInt("TotalScores"), 1000);
 }
 
 TEST_F(DriftRun, AFolderGivenAsThePreferencesIsRefusedAndLeftAlone) {

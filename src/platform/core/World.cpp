@@ -10,7 +10,9 @@ namespace skid {
 
 World::World() : routines_(time_) {}
 
-World::~World() {
+World::~World() { Close(); }
+
+void World::Close() {
     pendingLoad_.reset();  // calls a reading off before the scene goes
     while (!roots_.empty()) DestroyImmediate(*roots_.back());
 }

@@ -46,6 +46,9 @@ public:
     void RemoveSystem(WorldSystem& system);
     void SetApplicationPaused(bool paused);
     bool applicationPaused() const { return paused_; }
+    // Removes every object, those kept across loads too, so that components leave as they do when
+    // the application ends; the services stay.
+    void Close();
     MainThreadQueue& mainThreadQueue() { return mainQueue_; }
     RoutineScheduler& routines() { return routines_; }
 

@@ -1,8 +1,8 @@
 #include "platform/input/InputRecorder.h"
 
-#include <fstream>
 #include <nlohmann/json.hpp>
 
+#include "platform/core/WholeFile.h"
 #include "platform/core/World.h"
 
 namespace skid {
@@ -163,10 +163,8 @@ std::string InputRecorder::ScriptText() const {
 }
 
 bool InputRecorder::Save(const std::filesystem::path& file, std::string& error) const {
-    std::ofstream out(file, std::ios::binary);
-    out << ScriptText();
-    if (out.flush()) return true;
-    error = "record: cannot write '" + file.string() + "'";
+    if (WriteWholeFile(file, ScriptText(), error)) return true;
+    error = "record: cannot write " + error;
     return false;
 }
 

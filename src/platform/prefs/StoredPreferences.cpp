@@ -6,6 +6,7 @@
 
 #include <fcntl.h>
 #include <pwd.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -62,20 +63,9 @@ int Prepare(sqlite3* connection, const char* sql, Statement& out) {
     return rc;
 }
 
-// Failures that say nothing against the file itself, so it must not be moved aside for them.
-bool IsTransient(int code) {
-    switch (code) {
-        case SQLITE_BUSY:
-        case SQLITE_LOCKED:
-        case SQLITE_READONLY:
-        case SQLITE_FULL:
-        case SQLITE_NOMEM:
-        case SQLITE_PERM:
-            return true;
-        default:
-            return false;
-    }
-}
+// Only these say the file itself is damaged; every other failure (a full disk, an I/O error, a
+// file that may not be opened) says nothing against it, so it must never be moved aside for them.
+bool IsDamage(int code) { return (code & 0xff) == SQLITE_CORRUPT || (code & 0xff) == SQLITE_NOTADB; }
 
 bool Run(sqlite3_stmt* statement, std::string& reason) {
     int rc = sqlite3_step(statement);
@@ -215,11 +205,25 @@ std::optional<fs::path> MoveAside(const fs::path& file, std::string& error) {
     }
 }
 
-fs::path HomeFolder() {
-    if (const char* home = std::getenv("HOME"); home != nullptr && *home != '\0') return home;
-    if (const passwd* user = getpwuid(getuid()); user != nullptr && user->pw_dir != nullptr) return user->pw_dir;
+bool IsFolder(const fs::path& path) {
     std::error_code ec;
-    return fs::current_path(ec);
+    return fs::is_directory(path, ec);
+}
+
+// $HOME, else the account's home; a home that does not exist is not made up.
+std::optional<fs::path> HomeFolder() {
+    if (const char* home = std::getenv("HOME"); home != nullptr && *home != '\0') {
+        if (IsFolder(home)) return fs::path(home);
+        Log::Error(std::string("preferences: the home folder '") + home + "' (HOME) does not exist");
+        return std::nullopt;
+    }
+    const passwd* user = getpwuid(getuid());
+    if (user != nullptr && user->pw_dir != nullptr && IsFolder(user->pw_dir)) {
+        Log::Info(std::string("preferences: HOME is not set; using the account's home folder '") + user->pw_dir + "'");
+        return fs::path(user->pw_dir);
+    }
+    Log::Error("preferences: HOME is not set and the account has no home folder");
+    return std::nullopt;
 }
 
 }  // namespace
@@ -329,7 +333,10 @@ struct StoredPreferences::Database {
     OpenOutcome Failure(int code, std::string& reason) const {
         sqlite3* raw = connection.get();
         reason = raw != nullptr ? sqlite3_errmsg(raw) : sqlite3_errstr(code);
-        return IsTransient(code) ? OpenOutcome::Unavailable : OpenOutcome::Unreadable;
+        // SQLite's "unable to open database file" does not say why; the system's error does.
+        if (const int system = raw != nullptr ? sqlite3_system_errno(raw) : 0; system != 0)
+            reason += std::string(": ") + std::strerror(system);
+        return IsDamage(code) ? OpenOutcome::Damaged : OpenOutcome::Unavailable;
     }
 
     // Checks the file and reads every row into `slots`; the code of a failing step in `rc`.
@@ -344,7 +351,7 @@ struct StoredPreferences::Database {
             // Its report spans lines; the log wants one.
             std::replace(check.begin(), check.end(), '\n', ' ');
             reason = "quick_check: " + check;
-            return OpenOutcome::Unreadable;
+            return OpenOutcome::Damaged;
         }
         std::vector<Column> columns;
         rc = ForEachRow(raw, "PRAGMA table_info(preferences)", [&](sqlite3_stmt* row) {
@@ -354,7 +361,7 @@ struct StoredPreferences::Database {
         if (rc != SQLITE_OK) return Failure(rc, reason);
         if (!columns.empty() && !HasExpectedShape(columns)) {
             reason = "its preferences table has the wrong columns";
-            return OpenOutcome::Unreadable;
+            return OpenOutcome::Damaged;
         }
         SlotMap loaded;
         bool anySkipped = false;
@@ -393,42 +400,79 @@ StoredPreferences::StoredPreferences() = default;
 
 StoredPreferences::StoredPreferences(fs::path file) : file_(std::move(file)) {
     const std::string name = file_.string();
+    unsaved_ = true;  // until the file is known to take the changes
+    if (file_.empty()) {
+        Log::Error("preferences: no folder to keep them in; nothing this run stores is saved");
+        return;
+    }
     if (std::optional<std::string> refusal = RefusePath(file_)) {
         Log::Error(*refusal + "; running with memory-only preferences");
         return;
     }
+    const bool held = HoldFile();
     std::string reason;
     OpenOutcome outcome = TryOpen(reason);
+    if (!held) {
+        // Two writers of one total would each save over the other's points.
+        db_.reset();
+        writesRefused_ = false;
+        const bool read = outcome == OpenOutcome::Opened || outcome == OpenOutcome::WritesRefused;
+        Log::Error("preferences: '" + name + "' is in use by another running game; " +
+                   (read ? "its values are read, but " : "") + "nothing this run stores is saved");
+        return;
+    }
+    unsaved_ = false;
     if (outcome == OpenOutcome::Opened) return;
     if (outcome == OpenOutcome::WritesRefused) {
         Log::Error("preferences: '" + name + "' refuses writes (" + reason +
                    "); its values are read, and every save tries again");
         return;
     }
-    if (outcome == OpenOutcome::Unavailable) {
-        Log::Error("preferences: cannot use '" + name + "' now (" + reason +
-                   "); left it in place and running with memory-only preferences");
+    unsaved_ = true;
+    if (!Exists(file_)) {
+        Log::Error("preferences: cannot create '" + name + "' (" + reason + "); nothing this run stores is saved");
         return;
     }
-    if (!Exists(file_)) {
-        Log::Error("preferences: cannot create '" + name + "' (" + reason + "); running with memory-only preferences");
+    if (outcome == OpenOutcome::Unavailable) {
+        Log::Error("preferences: cannot use '" + name + "' now (" + reason +
+                   "); left it in place, and nothing this run stores is saved");
         return;
     }
     std::string moveError;
     std::optional<fs::path> moved = MoveAside(file_, moveError);
     if (!moved) {
-        Log::Error("preferences: '" + name + "' is unreadable (" + reason + ") and could not be moved aside (" +
-                   moveError + "); running with memory-only preferences");
+        Log::Error("preferences: '" + name + "' is damaged (" + reason + ") and could not be moved aside (" +
+                   moveError + "); nothing this run stores is saved");
         return;
     }
-    Log::Error("preferences: '" + name + "' is unreadable (" + reason + "); moved it to '" + moved->string() +
+    Log::Error("preferences: '" + name + "' is damaged (" + reason + "); moved it to '" + moved->string() +
                "' and started with empty preferences");
-    if (TryOpen(reason) != OpenOutcome::Opened)
-        Log::Error("preferences: cannot create '" + name + "' (" + reason + "); running with memory-only preferences");
+    if (TryOpen(reason) != OpenOutcome::Opened) {
+        Log::Error("preferences: cannot create '" + name + "' (" + reason + "); nothing this run stores is saved");
+        return;
+    }
+    unsaved_ = false;
 }
 
 StoredPreferences::~StoredPreferences() {
     if (db_ || writesRefused_) Flush();
+    db_.reset();  // the lock goes last
+    if (lockFd_ >= 0) ::close(lockFd_);
+}
+
+bool StoredPreferences::HoldFile() {
+    const std::string lock = file_.string() + ".lock";
+    int fd = ::open(lock.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    if (fd < 0) fd = ::open(lock.c_str(), O_RDONLY | O_CLOEXEC);
+    // No lock file can be made in a folder that takes no files, and then no saves either.
+    if (fd < 0) return true;
+    if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
+        lockFd_ = fd;
+        return true;
+    }
+    const bool heldElsewhere = errno == EWOULDBLOCK;
+    ::close(fd);
+    return !heldElsewhere;
 }
 
 std::optional<std::string> StoredPreferences::RefusePath(const fs::path& file) {
@@ -546,6 +590,7 @@ std::vector<std::pair<std::string, std::int32_t>> StoredPreferences::Entries() c
 
 bool StoredPreferences::Flush() {
     if (!HasPendingChanges()) return true;
+    if (unsaved_) return false;  // the reason was logged when the file was given up
     std::string reason;
     if ((writesRefused_ && !ReopenForWriting(reason)) || (db_ && !KeepSkippedRows(reason)) ||
         (db_ && !db_->Commit(removedAll_, slots_, reason))) {
@@ -581,18 +626,47 @@ bool StoredPreferences::HasPendingChanges() const { return removedAll_ || dirtyC
 
 const fs::path& StoredPreferences::File() const { return file_; }
 
-fs::path StoredPreferences::DefaultFile() {
+std::optional<std::vector<std::pair<std::string, std::int32_t>>> StoredPreferences::SavedEntries() const {
+    if (file_.empty() || !Exists(file_)) return std::nullopt;
+    sqlite3* raw = nullptr;
+    int rc = sqlite3_open_v2(file_.c_str(), &raw, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr);
+    std::unique_ptr<sqlite3, CloseConnection> connection(raw);
+    if (rc != SQLITE_OK) return std::nullopt;
+    std::vector<std::pair<std::string, std::int32_t>> entries;
+    rc = ForEachRow(raw, "SELECT key, value FROM preferences ORDER BY key", [&](sqlite3_stmt* row) {
+        const sqlite3_int64 value = sqlite3_column_int64(row, 1);
+        if (sqlite3_column_type(row, 1) == SQLITE_INTEGER && value >= std::numeric_limits<std::int32_t>::min() &&
+            value <= std::numeric_limits<std::int32_t>::max())
+            entries.emplace_back(Text(row, 0), static_cast<std::int32_t>(value));
+    });
+    if (rc != SQLITE_OK) return std::nullopt;
+    return entries;
+}
+
+std::optional<fs::path> StoredPreferences::DataFolder() {
     fs::path dataHome;
     // Relative values are invalid by the XDG rules and are ignored.
-    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg != nullptr && fs::path(xdg).is_absolute())
+    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg != nullptr && fs::path(xdg).is_absolute()) {
         dataHome = xdg;
-    else
-        dataHome = HomeFolder() / ".local" / "share";
+    } else if (std::optional<fs::path> home = HomeFolder()) {
+        dataHome = *home / ".local" / "share";
+    } else {
+        return std::nullopt;
+    }
     fs::path folder = dataHome / "skidline";
     std::error_code ec;
     fs::create_directories(folder, ec);
-    if (ec) Log::Error("preferences: cannot create the folder '" + folder.string() + "' (" + ec.message() + ")");
-    return folder / "preferences.sqlite3";
+    if (ec) {
+        Log::Error("preferences: cannot make the folder '" + folder.string() + "' (" + ec.message() + ")");
+        return std::nullopt;
+    }
+    return folder;
+}
+
+std::optional<fs::path> StoredPreferences::DefaultFile() {
+    std::optional<fs::path> folder = DataFolder();
+    if (!folder) return std::nullopt;
+    return *folder / "preferences.sqlite3";
 }
 
 void StoredPreferences::MarkDirty(Slot& slot) {

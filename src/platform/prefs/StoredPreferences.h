@@ -21,9 +21,11 @@ class StoredPreferences {
 public:
     // Memory only: changes are tracked as in a stored one, and Flush just forgets them.
     StoredPreferences();
-    // Opens or creates the database; an unreadable one is moved aside, never lost. A file that
-    // refuses writes is still read, and each save tries it again. A path that RefusePath turns
-    // down is left alone and the store runs in memory.
+    // Opens or creates the database; only a damaged one is moved aside, never lost. A file that
+    // refuses writes is still read, and each save tries it again. A file another process holds,
+    // or one that cannot be opened, is left alone: its values are read where they can be and
+    // nothing is saved, so Flush fails and the changes stay pending. So does an empty path (no
+    // folder for the file was found). A path that RefusePath turns down is never opened.
     explicit StoredPreferences(std::filesystem::path file);
     ~StoredPreferences();
     StoredPreferences(const StoredPreferences&) = delete;
@@ -49,8 +51,13 @@ public:
     // Why `file` cannot serve as the database (a folder, a device...), or nothing when it can:
     // such a path is never opened, written or moved aside.
     [[nodiscard]] static std::optional<std::string> RefusePath(const std::filesystem::path& file);
-    // $XDG_DATA_HOME/skidline/preferences.sqlite3, else under $HOME/.local/share; creates the folder.
-    static std::filesystem::path DefaultFile();
+    // What the file holds now, read afresh; nothing when it cannot be read.
+    std::optional<std::vector<std::pair<std::string, std::int32_t>>> SavedEntries() const;
+    // The game's own data folder, $XDG_DATA_HOME/skidline, else $HOME/.local/share/skidline; made
+    // when missing, but never a missing home. Nothing (with the reason logged) when there is none.
+    static std::optional<std::filesystem::path> DataFolder();
+    // preferences.sqlite3 in DataFolder.
+    static std::optional<std::filesystem::path> DefaultFile();
 
 private:
     struct KeyHash {
@@ -65,9 +72,10 @@ private:
     };
     using SlotMap = std::unordered_map<std::string, Slot, KeyHash, std::equal_to<>>;
     struct Database;
-    enum class OpenOutcome { Opened, WritesRefused, Unavailable, Unreadable };
+    enum class OpenOutcome { Opened, WritesRefused, Unavailable, Damaged };
 
     OpenOutcome TryOpen(std::string& reason);
+    bool HoldFile();  // false when another process holds the file
     bool ReopenForWriting(std::string& reason);
     bool KeepSkippedRows(std::string& reason);
     void MarkDirty(Slot& slot);
@@ -81,9 +89,11 @@ private:
     bool hasSkippedRows_ = false;
     bool skippedRowsKept_ = false;  // a copy of the file as it was loaded exists
     bool writesRefused_ = false;    // the file was read but takes no writes yet
+    bool unsaved_ = false;          // a file was asked for and given up: no change is saved
     std::string lastSaveError_;
     bool flushedByClock_ = false;
     double lastClockFlush_ = 0.0;
+    int lockFd_ = -1;  // held for the life of the store, so that one process at a time writes the file
     std::unique_ptr<Database> db_;
 };
 

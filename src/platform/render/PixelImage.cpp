@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "platform/core/WholeFile.h"
 #include "platform/log/Log.h"
 
 namespace skid {
@@ -31,11 +32,17 @@ bool PixelImage::SavePng(const std::string& path) const {
         Log::Error("screenshot: nothing was drawn to save as '" + path + "'");
         return false;
     }
-    if (!stbi_write_png(path.c_str(), width_, height_, 4, bytes_.data(), width_ * 4)) {
-        Log::Error("screenshot: cannot write '" + path + "' (check that its folder exists and is writable)");
-        return false;
-    }
-    return true;
+    // Encoded in memory and written by us: the library's own file writing does not check its writes.
+    std::string png;
+    const auto append = [](void* out, void* data, int size) {
+        static_cast<std::string*>(out)->append(static_cast<const char*>(data), static_cast<std::size_t>(size));
+    };
+    std::string error;
+    if (!stbi_write_png_to_func(append, &png, width_, height_, 4, bytes_.data(), width_ * 4))
+        error = "'" + path + "': the picture could not be encoded";
+    if (error.empty() && WriteWholeFile(path, png, error)) return true;
+    Log::Error("screenshot: cannot write " + error);
+    return false;
 }
 
 }  // namespace skid

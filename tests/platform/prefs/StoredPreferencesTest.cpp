@@ -7,6 +7,7 @@
 #include <sqlite3.h>
 
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -449,7 +450,8 @@ TEST_F(StoredPreferencesTest, LockedFileIsLeftInPlaceAndTheStoreRunsInMemory) {
         EXPECT_THAT(Errors(capture)[0].text, HasSubstr("left it in place"));
         EXPECT_THAT(prefs.Entries(), IsEmpty());
         prefs.WriteInt("speed", 9);
-        EXPECT_TRUE(prefs.Flush());
+        EXPECT_FALSE(prefs.Flush());
+        EXPECT_TRUE(prefs.HasPendingChanges());
     }
     sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
     sqlite3_close(other);
@@ -463,10 +465,10 @@ TEST_F(StoredPreferencesTest, UncreatableFileRunsInMemory) {
     LogCapture capture;
     StoredPreferences prefs(file);
     ASSERT_EQ(Errors(capture).size(), 1u);
-    EXPECT_THAT(Errors(capture)[0].text, HasSubstr("memory-only"));
+    EXPECT_THAT(Errors(capture)[0].text, HasSubstr("nothing this run stores is saved"));
     prefs.WriteInt("k", 3);
     EXPECT_EQ(prefs.ReadInt("k"), 3);
-    EXPECT_TRUE(prefs.Flush());
+    EXPECT_FALSE(prefs.Flush());
     EXPECT_FALSE(fs::exists(file.parent_path()));
 }
 
@@ -537,7 +539,7 @@ TEST_F(StoredPreferencesTest, APathThatIsNotARegularFileIsRefusedAndNeverMoved) 
             StoredPreferences prefs(c.path);
             EXPECT_EQ(prefs.storage(), StoredPreferences::Storage::Memory);
             prefs.WriteInt("k", 2);
-            EXPECT_TRUE(prefs.Flush());
+            EXPECT_FALSE(prefs.Flush());
         }
         ASSERT_EQ(Errors(capture).size(), 1u);
         EXPECT_THAT(Errors(capture)[0].text, HasSubstr(*refusal));
@@ -555,6 +557,24 @@ int FailedParts() {
     return failed;
 }
 
+// Runs `body` in a child process after `setUp`, which returns false when it could not make the
+// conditions; the child's failed expectations fail the test.
+void InChild(const std::function<bool()>& setUp, const std::function<void()>& body) {
+    std::fflush(nullptr);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        const int failuresBefore = FailedParts();
+        if (!setUp()) _exit(3);
+        body();
+        std::fflush(nullptr);
+        _exit(FailedParts() == failuresBefore ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the child's part failed: " << status;
+}
+
 // Runs `body` as a user who owns `dir` but nothing else, so that its permission bits bind
 // even when the tests run as root.
 void AsOwnerOf(const fs::path& dir, const std::function<void()>& body) {
@@ -562,19 +582,123 @@ void AsOwnerOf(const fs::path& dir, const std::function<void()>& body) {
     constexpr uid_t kNobody = 65534;
     for (const auto& entry : fs::recursive_directory_iterator(dir)) ASSERT_EQ(lchown(entry.path().c_str(), kNobody, kNobody), 0);
     ASSERT_EQ(chown(dir.c_str(), kNobody, kNobody), 0);
-    std::fflush(nullptr);
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        const int failuresBefore = FailedParts();
-        if (setgid(kNobody) != 0 || setuid(kNobody) != 0) _exit(3);
-        body();
-        std::fflush(nullptr);
-        _exit(FailedParts() == failuresBefore ? 0 : 1);
+    InChild([] { return setgid(kNobody) == 0 && setuid(kNobody) == 0; }, body);
+}
+
+// Runs `body` where no file may grow past `bytes`, as on a disk with that much room left; a
+// write past it fails with EFBIG instead of ending the process.
+void OnAFullDisk(rlim_t bytes, const std::function<void()>& body) {
+    InChild(
+        [bytes] {
+            const rlimit limit{bytes, bytes};
+            return signal(SIGXFSZ, SIG_IGN) != SIG_ERR && setrlimit(RLIMIT_FSIZE, &limit) == 0;
+        },
+        body);
+}
+
+// A healthy database in the journal mode the game gives it, closed cleanly (no -wal, no -shm left).
+void SaveHealthy(const fs::path& file, std::int32_t total) {
+    StoredPreferences prefs(file);
+    prefs.WriteInt("TotalScores", total);
+    prefs.WriteInt("car", 2);
+}
+
+TEST_F(StoredPreferencesTest, AFileThatCannotBeUsedNowIsKeptAndNothingIsSaved) {
+    struct Case {
+        std::string name;
+        std::function<void(const fs::path&, const std::function<void()>&)> around;
+        const char* says;
+    };
+    const Case cases[] = {
+        {"no room for the -shm",
+         [](const fs::path&, const std::function<void()>& body) { OnAFullDisk(0, body); }, "disk I/O error"},
+        {"mode 000",
+         [](const fs::path& file, const std::function<void()>& body) {
+             ASSERT_EQ(chmod(file.c_str(), 0), 0);
+             AsOwnerOf(file.parent_path(), body);
+             ASSERT_EQ(chmod(file.c_str(), 0644), 0);
+         },
+         "Permission denied"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path file = CaseFile(c.name);
+        SaveHealthy(file, 1000);
+        const std::string original = ReadBytes(file);
+        c.around(file, [&] {
+            LogCapture capture;
+            StoredPreferences prefs(file);
+            ASSERT_EQ(Errors(capture).size(), 1u);
+            EXPECT_THAT(Errors(capture)[0].text, HasSubstr("left it in place"));
+            EXPECT_THAT(Errors(capture)[0].text, HasSubstr(c.says));
+            prefs.WriteInt("TotalScores", 1370);
+            EXPECT_FALSE(prefs.Flush());
+            EXPECT_TRUE(prefs.HasPendingChanges());
+            EXPECT_EQ(Errors(capture).size(), 1u) << "the failed saves say nothing new";
+        });
+        EXPECT_THAT(MovedAside(file.parent_path()), IsEmpty());
+        EXPECT_TRUE(ReadBytes(file) == original);
+        EXPECT_EQ(StoredPreferences(file).ReadInt("TotalScores"), 1000);
     }
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the unprivileged part failed: " << status;
+}
+
+TEST_F(StoredPreferencesTest, ADiskThatFillsDuringTheRunKeepsTheChangesPending) {
+    SaveHealthy(file_, 1000);
+    {
+        StoredPreferences prefs(file_);  // its -shm made while there was room
+        prefs.WriteInt("car", 3);
+        ASSERT_TRUE(prefs.Flush());
+        const rlim_t room = fs::file_size(file_.string() + "-wal");
+        OnAFullDisk(room, [&] {
+            LogCapture capture;
+            for (int i = 0; i < 5; ++i) prefs.WriteInt("key " + std::to_string(i) + std::string(3000, 'k'), i);
+            EXPECT_FALSE(prefs.Flush());
+            EXPECT_TRUE(prefs.HasPendingChanges());
+            ASSERT_EQ(Errors(capture).size(), 1u);
+            EXPECT_THAT(Errors(capture)[0].text, HasSubstr("could not save"));
+        });
+    }
+    EXPECT_THAT(MovedAside(dir_), IsEmpty());
+    EXPECT_EQ(StoredPreferences(file_).ReadInt("car"), 3);
+}
+
+TEST_F(StoredPreferencesTest, ASecondProcessOnTheFileReadsItButSavesNothing) {
+    SaveHealthy(file_, 1000);
+    int ready[2], done[2];
+    ASSERT_EQ(pipe(ready), 0);
+    ASSERT_EQ(pipe(done), 0);
+    const pid_t first = fork();
+    ASSERT_GE(first, 0);
+    if (first == 0) {
+        StoredPreferences prefs(file_);
+        char go = 0;
+        if (write(ready[1], "r", 1) != 1 || read(done[0], &go, 1) != 1) _exit(2);
+        prefs.WriteInt("TotalScores", prefs.ReadInt("TotalScores") + 370);
+        _exit(prefs.Flush() ? 0 : 1);
+    }
+    char signal = 0;
+    ASSERT_EQ(read(ready[0], &signal, 1), 1);
+    {
+        LogCapture capture;
+        StoredPreferences second(file_);
+        ASSERT_EQ(Errors(capture).size(), 1u);
+        EXPECT_THAT(Errors(capture)[0].text, HasSubstr("'" + file_.string() + "' is in use by another running game"));
+        EXPECT_THAT(Errors(capture)[0].text, HasSubstr("nothing this run stores is saved"));
+        EXPECT_EQ(second.ReadInt("TotalScores"), 1000);
+        second.WriteInt("TotalScores", second.ReadInt("TotalScores") + 370);
+        EXPECT_FALSE(second.Flush());
+        EXPECT_TRUE(second.HasPendingChanges());
+        ASSERT_EQ(write(done[1], "d", 1), 1);
+        int status = 0;
+        ASSERT_EQ(waitpid(first, &status, 0), first);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+        EXPECT_FALSE(second.Flush()) << "a store that gave the file up never saves over it";
+    }
+    for (int fd : {ready[0], ready[1], done[0], done[1]}) close(fd);
+    LogCapture capture;
+    StoredPreferences after(file_);
+    EXPECT_THAT(Errors(capture), IsEmpty()) << "the lock goes with the process";
+    EXPECT_EQ(after.ReadInt("TotalScores"), 1370);
 }
 
 TEST_F(StoredPreferencesTest, AReadOnlyDatabaseIsReadAndEverySaveTriesAgain) {
@@ -674,7 +798,7 @@ TEST_F(StoredPreferencesTest, RowsThatAreNotIntegersAreLoggedPrintablyAndKeptInA
     }
 }
 
-TEST_F(StoredPreferencesTest, DefaultFileFollowsXdgDataHomeThenHome) {
+TEST_F(StoredPreferencesTest, DefaultFileFollowsXdgDataHomeThenAnExistingHome) {
     struct SavedVariable {
         const char* name;
         std::optional<std::string> value;
@@ -687,25 +811,48 @@ TEST_F(StoredPreferencesTest, DefaultFileFollowsXdgDataHomeThenHome) {
     const SavedVariable home = saved("HOME"), xdg = saved("XDG_DATA_HOME");
 
     const fs::path homeDir = dir_ / "home";
+    fs::create_directories(homeDir);
+    const fs::path aFile = dir_ / "a file";
+    WriteBytes(aFile, "not a folder");
     const fs::path fromHome = homeDir / ".local" / "share" / "skidline" / "preferences.sqlite3";
     struct Case {
         std::optional<std::string> xdg;
-        fs::path expected;
+        fs::path home;
+        std::optional<fs::path> expected;
+        const char* says;  // the error line when there is no file
     };
     const Case cases[] = {
-        {(dir_ / "data").string(), dir_ / "data" / "skidline" / "preferences.sqlite3"},
-        {std::nullopt, fromHome},
-        {"", fromHome},
-        {"relative/data", fromHome},
+        {(dir_ / "data").string(), homeDir, dir_ / "data" / "skidline" / "preferences.sqlite3", ""},
+        {std::nullopt, homeDir, fromHome, ""},
+        {"", homeDir, fromHome, ""},
+        {"relative/data", homeDir, fromHome, ""},
+        {std::nullopt, dir_ / "gone", std::nullopt, "(HOME) does not exist"},
+        {aFile.string(), homeDir, std::nullopt, "cannot make the folder"},
     };
-    setenv("HOME", homeDir.c_str(), 1);
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.xdg.value_or("(unset)"));
+        SCOPED_TRACE(c.xdg.value_or("(unset)") + " " + c.home.string());
         c.xdg ? setenv("XDG_DATA_HOME", c.xdg->c_str(), 1) : unsetenv("XDG_DATA_HOME");
+        setenv("HOME", c.home.c_str(), 1);
+        LogCapture capture;
         EXPECT_EQ(StoredPreferences::DefaultFile(), c.expected);
-        EXPECT_TRUE(fs::is_directory(c.expected.parent_path()));
-        fs::remove_all(c.expected.parent_path());
+        if (c.expected) {
+            EXPECT_THAT(Errors(capture), IsEmpty());
+            EXPECT_TRUE(fs::is_directory(c.expected->parent_path()));
+            fs::remove_all(c.expected->parent_path());
+            continue;
+        }
+        ASSERT_EQ(Errors(capture).size(), 1u);
+        EXPECT_THAT(Errors(capture)[0].text, HasSubstr(c.says));
+        EXPECT_FALSE(fs::exists(dir_ / "gone"));
     }
+
+    LogCapture capture;
+    StoredPreferences nowhere{fs::path()};
+    ASSERT_EQ(Errors(capture).size(), 1u);
+    EXPECT_THAT(Errors(capture)[0].text, HasSubstr("no folder to keep them in"));
+    nowhere.WriteInt("TotalScores", 370);
+    EXPECT_FALSE(nowhere.Flush());
+    EXPECT_TRUE(nowhere.HasPendingChanges());
 }
 
 }  // namespace
