@@ -63,7 +63,7 @@ TEST_F(BadAssets, EachFaultRefusesTheRunWithAMessage) {
     };
     const std::string wheels = R"("Wheel_Colliders": [{"ref": "WheelColliders/FL"}, {"ref": "WheelColliders/FR"}, )"
                                R"({"ref": "WheelColliders/RL"}, {"ref": "WheelColliders/RR"}])";
-    const std::string smoke = R"("emissionEnabled": false, "rateOverTime": 30)";
+    const std::string smoke = R"("emissionEnabled": false, "rateOverTime": 7)";
     const Case cases[] = {
         {"templates/car1.json", R"({"name": "COM", )", R"({"name": "COM", "template": "./templates/car1.json", )",
          "scene file './templates/car1.json': the template includes itself"},

@@ -19,6 +19,7 @@ void RegisterFxComponents(ComponentRegistry& registry) {
     registry.Register<ParticleSystem>("ParticleSystem")
         .Field("emissionEnabled", &ParticleSystem::emissionEnabled)
         .Field("rateOverTime", &ParticleSystem::rateOverTime)
+        .Field("rateOverDistance", &ParticleSystem::rateOverDistance)
         .Field("startLifetime", &ParticleSystem::startLifetime)
         .Field("startSpeed", &ParticleSystem::startSpeed)
         .Field("spreadAngle", &ParticleSystem::spreadAngle)
@@ -29,6 +30,8 @@ void RegisterFxComponents(ComponentRegistry& registry) {
         .Field("drag", &ParticleSystem::drag)
         .Field("acceleration", &ParticleSystem::acceleration)
         .Field("maxParticles", &ParticleSystem::maxParticles, Limit::Between(0, ParticleSystem::kMostParticles))
+        .Field("additive", &ParticleSystem::additive)
+        .Field("flicker", &ParticleSystem::flicker)
         .Op("Clear", &ParticleSystem::Clear);
 }
 

@@ -25,12 +25,23 @@ void ParticleSystem::LateUpdate() {
     Emit(dt);
 }
 
-float ParticleSystem::SizeOf(const Particle& p) const { return startSize + (endSize - startSize) * Fraction(p); }
+namespace {
+// 1 +- flicker, fast and uneven: two waves per particle, out of step with its neighbours.
+float Waver(const ParticleSystem& s, const Particle& p) {
+    if (s.flicker <= 0) return 1;
+    const float t = p.age * 23.0f + p.seed * 40.0f;
+    return 1 + Clamp01(s.flicker) * 0.5f * (std::sin(t) + std::sin(t * 2.7f + 1.3f));
+}
+}  // namespace
+
+float ParticleSystem::SizeOf(const Particle& p) const {
+    return (startSize + (endSize - startSize) * Fraction(p)) * (1 + (Waver(*this, p) - 1) * 0.4f);
+}
 
 Color ParticleSystem::ColorOf(const Particle& p) const {
-    const float k = Fraction(p);
-    return {startColor.r + (endColor.r - startColor.r) * k, startColor.g + (endColor.g - startColor.g) * k,
-            startColor.b + (endColor.b - startColor.b) * k, startColor.a + (endColor.a - startColor.a) * k};
+    const float k = Fraction(p), w = Waver(*this, p);
+    return {(startColor.r + (endColor.r - startColor.r) * k) * w, (startColor.g + (endColor.g - startColor.g) * k) * w,
+            (startColor.b + (endColor.b - startColor.b) * k) * w, startColor.a + (endColor.a - startColor.a) * k};
 }
 
 void ParticleSystem::Clear() {
@@ -55,19 +66,23 @@ void ParticleSystem::Age(float dt) {
 }
 
 void ParticleSystem::Emit(float dt) {
+    const Vector3 from = node().position();
+    const float moved = placed_ ? Distance(from, lastPosition_) : 0.0f;
+    lastPosition_ = from;
+    placed_ = true;
     if (!emissionEnabled) {
         owed_ = 0;
         return;
     }
-    owed_ += std::max(rateOverTime, 0.0f) * dt;
+    owed_ += std::max(rateOverTime, 0.0f) * dt + std::max(rateOverDistance, 0.0f) * moved;
     const double due = std::floor(owed_);
     owed_ = std::isfinite(owed_) ? owed_ - due : 0;
     // Particles due beyond the room left are dropped, so a huge rate costs one full emitter a frame.
     const auto most = static_cast<std::size_t>(std::clamp(maxParticles, 0, kMostParticles));
     const std::size_t room = most > particles_.size() ? most - particles_.size() : 0;
     const std::size_t count = due < static_cast<double>(room) ? static_cast<std::size_t>(due) : room;
-    const Vector3 from = node().position();
-    for (std::size_t i = 0; i < count; ++i) particles_.push_back({from, Direction() * startSpeed, 0, startLifetime});
+    for (std::size_t i = 0; i < count; ++i)
+        particles_.push_back({from, Direction() * startSpeed, 0, startLifetime, random_.Range(0.0f, 1.0f)});
 }
 
 // Within `spreadAngle` of the object's up, evenly round it.

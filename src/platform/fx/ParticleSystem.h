@@ -1,8 +1,9 @@
 #pragma once
-// A simple emitter (tyre smoke): while its emission is on it sends particles out of its
-// object's position in a cone about the object's up axis; each lives out its lifetime
-// growing and fading, also after the emission is switched off. The renderer draws each
-// particle as a camera-facing quad of SizeOf and ColorOf.
+// A simple emitter (tyre smoke, flames): while its emission is on it sends particles out of
+// its object's position in a cone about the object's up axis, so many a second and so many a
+// metre the object moves; each lives out its lifetime growing and fading, also after the
+// emission is switched off. The renderer draws each particle as a soft camera-facing sprite of
+// SizeOf and ColorOf, blended over the scene or, additive, glowing on it.
 
 #include <cstdint>
 #include <vector>
@@ -18,6 +19,7 @@ struct Particle {
     Vector3 velocity;   // world units per second
     float age = 0;      // game seconds since it was sent out
     float lifetime = 1; // game seconds it lives
+    float seed = 0;     // 0 to 1, its own: where it is in its flicker
 };
 
 class ParticleSystem : public Component {
@@ -26,6 +28,7 @@ public:
 
     bool emissionEnabled = true;                    // sends out new particles while on
     float rateOverTime = 20;                        // particles per second of game time [Limit: >= 0]
+    float rateOverDistance = 0;                     // particles per world unit the emitter moves [Limit: >= 0]
     float startLifetime = 1.5f;                     // seconds [Limit: > 0]
     float startSpeed = 1.0f;                        // world units per second [Limit: >= 0]
     float spreadAngle = 25;                         // degrees off the object's up [Limit: 0 to 180]
@@ -36,6 +39,8 @@ public:
     float drag = 1.0f;                              // share of speed lost per second [Limit: >= 0]
     Vector3 acceleration{0, 0.8f, 0};               // world units per second squared; smoke rises
     int maxParticles = 200;                         // alive at once [Limit: 0 to kMostParticles]
+    bool additive = false;                          // adds its light to the scene (flames) instead of covering it
+    float flicker = 0;                              // share by which size and brightness waver [Limit: 0 to 1]
 
     void Awake() override;
     void LateUpdate() override;
@@ -53,6 +58,8 @@ private:
     Random random_;
     std::vector<Particle> particles_;
     double owed_ = 0;  // particles due but not yet sent out
+    Vector3 lastPosition_;
+    bool placed_ = false;  // lastPosition_ holds where the emitter was last frame
 };
 
 }  // namespace skid

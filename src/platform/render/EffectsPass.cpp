@@ -123,22 +123,30 @@ void EffectsPass::DrawParticles(World& world, const Camera& camera, const Matrix
         Color color;
         float depth;
     };
-    std::vector<Sprite> sprites;
+    std::vector<Sprite> covering, glowing;
     for (ParticleSystem* s : world.FindObjectsOfType<ParticleSystem>()) {
         if (!s->enabled() || !LayerShown(camera.cullingMask, s->object().layer())) continue;
+        std::vector<Sprite>& into = s->additive ? glowing : covering;
         for (const Particle& p : s->particles())
-            sprites.push_back({p.position, s->SizeOf(p) * 0.5f, s->ColorOf(p), view.MultiplyPoint(p.position).z});
+            into.push_back({p.position, s->SizeOf(p) * 0.5f, s->ColorOf(p), view.MultiplyPoint(p.position).z});
     }
-    // Far ones first, so that near smoke blends over far smoke.
-    std::sort(sprites.begin(), sprites.end(), [](const Sprite& a, const Sprite& b) { return a.depth < b.depth; });
-    scratch_.clear();
-    for (const Sprite& s : sprites) {
-        const Vector3 r = right * s.half, u = up * s.half;
-        const BlendVertex a{s.center - r - u, s.color, {0, 0}}, b{s.center + r - u, s.color, {1, 0}};
-        const BlendVertex c{s.center + r + u, s.color, {1, 1}}, d{s.center - r + u, s.color, {0, 1}};
-        scratch_.insert(scratch_.end(), {a, b, c, a, c, d});
-    }
-    DrawBlended(viewProj, GL_TRIANGLES, true, light);
+    auto draw = [&](std::vector<Sprite>& sprites, Color tint) {
+        // Far ones first, so that near smoke blends over far smoke.
+        std::sort(sprites.begin(), sprites.end(), [](const Sprite& a, const Sprite& b) { return a.depth < b.depth; });
+        scratch_.clear();
+        for (const Sprite& s : sprites) {
+            const Vector3 r = right * s.half, u = up * s.half;
+            const BlendVertex a{s.center - r - u, s.color, {0, 0}}, b{s.center + r - u, s.color, {1, 0}};
+            const BlendVertex c{s.center + r + u, s.color, {1, 1}}, d{s.center - r + u, s.color, {0, 1}};
+            scratch_.insert(scratch_.end(), {a, b, c, a, c, d});
+        }
+        DrawBlended(viewProj, GL_TRIANGLES, true, tint);
+    };
+    draw(covering, light);
+    // Flames give light of their own: added, whatever the scene's light.
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE);
+    draw(glowing, Color::White());
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
 }
 
 void EffectsPass::DrawDebugLines(World& world, const Matrix4x4& viewProj) {

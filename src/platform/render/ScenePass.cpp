@@ -254,6 +254,12 @@ ScenePass::Lights ScenePass::PickLights(const Vector3& center, float radius, con
     int perPixel = std::clamp(view.settings->pixelLightCount, 0, kMaxPixelLights);
     if (perPixel == 0 && !picks.empty() && picks.front().position.w == 0) perPixel = 1;
     lights.perPixel = std::min(perPixel, int(picks.size()));
+    // Lit per vertex, a lamp smaller than the surface would be smeared over whole triangles (a
+    // brake light painting road stripes red to a hard edge): such a surface takes it per pixel
+    // or not at all.
+    picks.erase(std::remove_if(picks.begin() + lights.perPixel, picks.end(),
+                               [radius](const LightPick& l) { return l.position.w != 0 && l.range < radius; }),
+                picks.end());
     lights.perVertex = std::min(int(picks.size()) - lights.perPixel, kMaxVertexLights);
     const auto perPixelEnd = picks.begin() + lights.perPixel;
     lights.suns = int(std::stable_partition(picks.begin(), perPixelEnd, [](const LightPick& l) { return l.position.w == 0; }) -

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -39,6 +40,40 @@ TEST_F(SmokeTest, EmitsAtItsRateWhileOnAndTheRestLiveOutTheirLifetime) {
     smoke->emissionEnabled = true;
     Run(0.5);
     EXPECT_EQ(smoke->particles().size(), 15u);
+}
+
+// Tyre smoke thickens with the ground covered: a car crawling on the spot lays little of it.
+TEST_F(SmokeTest, EmitsPerMetreMovedOnTopOfItsRate) {
+    smoke->rateOverTime = 0;
+    smoke->rateOverDistance = 2;
+    Run(0.5);
+    EXPECT_TRUE(smoke->particles().empty()) << "standing still";
+    for (int i = 1; i <= 60; ++i) {
+        smoke->node().SetPosition({0, 0, 0.1f * float(i)});
+        world.Frame(kStep);
+    }
+    EXPECT_EQ(smoke->particles().size(), 12u) << "6 m moved";
+}
+
+// Flames waver about their mean: bigger and brighter, then smaller and dimmer, never dark.
+TEST_F(SmokeTest, AFlickeringParticleWaversAboutItsSizeAndColour) {
+    smoke->flicker = 0.5f;
+    smoke->startSize = smoke->endSize = 1;
+    smoke->startColor = smoke->endColor = {0.8f, 0.5f, 0.2f, 1};
+    Run(0.1);
+    ASSERT_FALSE(smoke->particles().empty());
+    Particle p = smoke->particles().front();
+    float smallest = 10, largest = 0, dimmest = 10;
+    for (int i = 0; i < 100; ++i, p.age += 0.01f) {
+        smallest = std::min(smallest, smoke->SizeOf(p));
+        largest = std::max(largest, smoke->SizeOf(p));
+        dimmest = std::min(dimmest, smoke->ColorOf(p).r);
+    }
+    EXPECT_LT(smallest, 0.92f);
+    EXPECT_GT(largest, 1.08f);
+    EXPECT_GT(dimmest, 0.2f);
+    smoke->flicker = 0;
+    EXPECT_FLOAT_EQ(smoke->SizeOf(p), 1);
 }
 
 TEST_F(SmokeTest, NeverHoldsMoreThanItsMaximum) {
