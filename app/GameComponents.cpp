@@ -42,7 +42,8 @@ void AddBuiltInAssets(AssetCatalog& assets) {
 }
 
 void SetUpNavigation(Navigation& navigation) {
-    navigation.buildTilesPerFrame = 2;
+    // The city's mesh is cut in about 0.6 s on a worker and taken 68 frames (1.1 s) after entry.
+    navigation.backgroundHandOverFrames = 30;
     navigation.crowdPeriod = 1.0f / 10;  // bodies carry the agents between steps
 }
 

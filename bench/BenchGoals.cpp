@@ -7,9 +7,11 @@ namespace skid::bench {
 std::string GoalVerdict::Line() const {
     char text[512];
     const bool bound = goal.baseline[0] == '\0';
-    if (!missing.empty())
+    if (!missing.empty() && bound)
+        std::snprintf(text, sizeof text, "bound %s: it reported no time (missing or skipped): missed", goal.measured);
+    else if (!missing.empty())
         std::snprintf(text, sizeof text, "ratio %s / %s: '%s' reported no time (missing or skipped): missed",
-                      goal.measured, bound ? "bound" : goal.baseline, missing.c_str());
+                      goal.measured, goal.baseline, missing.c_str());
     else if (bound)
         std::snprintf(text, sizeof text, "bound %s = %.0f ns (goal <= %.0f ns: %s)", goal.measured, ratio, goal.goal,
                       met ? "met" : "missed");

@@ -38,9 +38,9 @@ public:
         }
         ConsoleReporter::ReportRuns(runs);
     }
-    // The time, and each counter as "name#counter".
+    // The time in nanoseconds whatever the case's unit, and each counter as "name#counter".
     void Keep(const std::string& name, const Run& r) {
-        nanoseconds[name] = r.GetAdjustedRealTime();
+        nanoseconds[name] = r.GetAdjustedRealTime() * 1e9 / benchmark::GetTimeUnitMultiplier(r.time_unit);
         for (const auto& [counter, value] : r.counters) nanoseconds[name + kCounterMark + counter] = value;
     }
     std::map<std::string, double> Completed() const {

@@ -64,9 +64,26 @@ struct Booted {
     }
 };
 
-// A first entry: the game booted into the scene and run until its navigation mesh is whole (the
-// game cuts it a few tiles a frame), so the mesh is built every time, as on the first entry of a run.
-void ColdLoad(benchmark::State& state, const char* scene) {
+// Boots the game into its scene and runs it until its navigation mesh is taken.
+NavMeshInfo EnterUntilTheMesh(const GameOptions& options) {
+    Game game(options);
+    if (!game.Boot()) return {};
+    Navigation& navigation = game.world().Service<Navigation>();
+    for (int i = 0; i < 100000 && (navigation.building() || navigation.info().builds == 0); ++i)
+        game.world().Frame(options.dt);
+    return navigation.info();
+}
+
+// Removes the navigation meshes a run kept beside its preferences.
+void ForgetStoredMeshes(const fs::path& dir) {
+    for (const auto& e : fs::directory_iterator(dir))
+        if (e.path().filename().string().rfind("navmesh-", 0) == 0) fs::remove(e.path());
+}
+
+// A first entry: the game booted into the scene and run until its navigation mesh is taken (the
+// game makes it on a worker), with no mesh kept from an earlier run, so the mesh is cut every
+// time; or with the mesh the run before kept, which the worker reads.
+void ColdLoad(benchmark::State& state, const char* scene, bool storedMesh = false) {
     RunFiles files;
     GameOptions options;
     options.headless = true;
@@ -74,9 +91,11 @@ void ColdLoad(benchmark::State& state, const char* scene) {
     options.prefsFile = (files.dir / "preferences.sqlite3").string();
     int frames = 0;
     std::unique_ptr<Game> game;
+    if (storedMesh && EnterUntilTheMesh(options).builds == 0) return state.SkipWithError("the scene did not load");
     for (auto _ : state) {
         state.PauseTiming();  // the last run's end is not this load's
         game.reset();
+        if (!storedMesh) ForgetStoredMeshes(files.dir);
         state.ResumeTiming();
         game = std::make_unique<Game>(options);
         if (!game->Boot()) return state.SkipWithError("the scene did not load");
@@ -87,6 +106,7 @@ void ColdLoad(benchmark::State& state, const char* scene) {
         } while (world.Service<Navigation>().building() && frames < 100000);
     }
     state.counters["frames"] = benchmark::Counter(frames, benchmark::Counter::kAvgIterations);
+    if (game) state.counters["fromStore"] = game->world().Service<Navigation>().info().fromStore;
 }
 
 // A re-entry: the scene loaded again into a running game, which keeps an unchanged mesh, and its
@@ -107,13 +127,36 @@ void Reload(benchmark::State& state, const char* scene) {
 }
 
 void BM_CityLoad(benchmark::State& state) { ColdLoad(state, "city"); }
+void BM_CityLoadStoredMesh(benchmark::State& state) { ColdLoad(state, "city", true); }
 void BM_TestpadLoad(benchmark::State& state) { ColdLoad(state, "testpad"); }
 void BM_CityReload(benchmark::State& state) { Reload(state, "city"); }
 void BM_TestpadReload(benchmark::State& state) { Reload(state, "testpad"); }
 BENCHMARK(BM_CityLoad)->Iterations(kLoads)->Repetitions(kRepetitions)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CityLoadStoredMesh)->Iterations(kLoads)->Repetitions(kRepetitions)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TestpadLoad)->Iterations(kLoads)->Repetitions(kRepetitions)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CityReload)->Iterations(kLoads)->Repetitions(kRepetitions)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TestpadReload)->Iterations(kLoads)->Repetitions(kRepetitions)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond);
+
+// The worker's read of the city's stored mesh on a second entry (the game booted again beside
+// the mesh the first kept), each iteration's time that read alone.
+void BM_CityMeshReadFromDisk(benchmark::State& state) {
+    RunFiles files;
+    GameOptions options;
+    options.headless = true;
+    options.scene = "city";
+    options.prefsFile = (files.dir / "preferences.sqlite3").string();
+    if (EnterUntilTheMesh(options).builds == 0) return state.SkipWithError("the city did not load");
+    for (auto _ : state) {
+        const NavMeshInfo made = EnterUntilTheMesh(options);
+        if (!made.fromStore) return state.SkipWithError("the mesh was cut, not read");
+        state.SetIterationTime((made.buildMilliseconds - made.gatherMilliseconds) / 1e3);
+        state.counters["gatherMs"] = made.gatherMilliseconds;
+        state.counters["tiles"] = made.tiles;
+    }
+}
+BENCHMARK(BM_CityMeshReadFromDisk)->Iterations(kLoads)->Repetitions(kRepetitions)->UseManualTime()->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond);
+// A second entry of the same city reads its mesh in under 20 ms.
+SKID_WITHIN("BM_CityMeshReadFromDisk/iterations:3/repeats:5/manual_time", 20e6);
 
 // The timed frames, in a function of their own so that a profiler can collect them alone
 // (callgrind --toggle-collect='*PlayFrames*').

@@ -24,7 +24,8 @@ void AICarControl::Start() {
 
 void AICarControl::Update() {
     NavMeshAgent* a = agent_.get();
-    if (a && a->isActiveAndEnabled() && !a->pathPending()) MuckAbout();
+    // While its mesh is being made it waits: asking for the mesh's bounds would make it at once.
+    if (a && a->isActiveAndEnabled() && !a->waitingForMesh() && !a->pathPending()) MuckAbout();
 }
 
 void AICarControl::MuckAbout() {

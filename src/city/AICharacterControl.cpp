@@ -23,7 +23,8 @@ void AICharacterControl::Start() {
 
 void AICharacterControl::Update() {
     NavMeshAgent* a = agent_.get();
-    if (a && a->isActiveAndEnabled() && !a->pathPending()) MuckAbout();
+    // While its mesh is being made it waits: asking for the mesh's bounds would make it at once.
+    if (a && a->isActiveAndEnabled() && !a->waitingForMesh() && !a->pathPending()) MuckAbout();
 }
 
 void AICharacterControl::MuckAbout() {

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/core/Math.h"
+#include "platform/nav/NavBackgroundBuild.h"
 #include "platform/nav/NavMeshBuilder.h"
 #include "platform/nav/NavWalkable.h"
 #include "platform/nav/Navigation.h"
@@ -92,7 +93,8 @@ public:
     std::vector<NavMeshObstacle*> obstacles;  // likewise
     NavMeshTriangulation triangulation;
     bool triangulated = false;
-    std::unique_ptr<NavMeshBuild> building;  // a new mesh under way
+    std::unique_ptr<NavMeshBuild> building;  // a new mesh under way, on the main thread
+    std::unique_ptr<NavBackgroundBuild> background;  // or on the worker
 };
 
 }  // namespace skid

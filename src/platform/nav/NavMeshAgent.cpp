@@ -65,7 +65,7 @@ void NavMeshAgent::DriveBody(Vector3 velocity) {
 
 bool NavMeshAgent::SetDestination(Vector3 target) {
     if (!navigation_) return false;
-    if (crowdIndex_ < 0 && navigation_->buildTilesPerFrame <= 0) navigation_->BuildIfChanged();
+    if (crowdIndex_ < 0 && navigation_->buildsOnDemand()) navigation_->BuildIfChanged();
     Navigation::Backend& b = navigation_->backend();
     const dtCrowdAgent* ag = CrowdAgent(navigation_, crowdIndex_);
     if (!ag || ag->state == DT_CROWDAGENT_STATE_INVALID) return false;
@@ -102,6 +102,8 @@ bool NavMeshAgent::hasPath() const {
     const dtCrowdAgent* ag = CrowdAgent(navigation_, crowdIndex_);
     return ag && ag->targetState == DT_CROWDAGENT_TARGET_VALID && ag->corridor.getPathCount() > 0;
 }
+
+bool NavMeshAgent::waitingForMesh() const { return navigation_ && navigation_->meshPending() && !isOnNavMesh(); }
 
 bool NavMeshAgent::isOnNavMesh() const {
     const dtCrowdAgent* ag = CrowdAgent(navigation_, crowdIndex_);

@@ -47,6 +47,8 @@ public:
     bool pathPending() const;
     bool hasPath() const;
     bool isOnNavMesh() const;
+    // Off the mesh while a mesh it may join is being made (or starts being made next frame).
+    bool waitingForMesh() const;
     // Along the corners ahead to the destination; +infinity while there is no path.
     float remainingDistance() const;
     // The agent's position, then the corners ahead of it.

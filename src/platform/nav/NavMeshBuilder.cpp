@@ -253,6 +253,8 @@ bool NavMeshBuild::Step(int tiles) {
     return next_ >= total;
 }
 
+int NavMeshBuild::gridTiles() const { return grid_->tilesX * grid_->tilesZ; }
+
 dtNavMesh* NavMeshBuild::Take() {
     dtNavMesh* mesh = mesh_;
     mesh_ = nullptr;

@@ -14,6 +14,10 @@ namespace skid {
 
 struct NavTileGrid;
 
+// Meshes kept on disk carry it: raise it when a change to the cutting changes the meshes cut
+// from the same geometry, so that stored ones are cut anew.
+inline constexpr std::uint32_t kNavBuildVersion = 1;
+
 struct NavBuildStats {
     int tiles = 0;     // tiles that hold polygons
     int polygons = 0;
@@ -35,6 +39,7 @@ public:
     // The whole mesh, handed over once.
     dtNavMesh* Take();
     std::uint64_t hash() const { return hash_; }
+    int gridTiles() const;  // tiles of the grid, walkable or not
     const NavBuildStats& stats() const { return stats_; }
 
 private:

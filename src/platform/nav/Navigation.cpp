@@ -257,18 +257,45 @@ bool Navigation::StartBuildIfChanged() {
     NavGeometry geometry = GatherNavGeometry(*world_, settings);
     const std::uint64_t hash = geometry.Hash(settings);
     gatherMilliseconds_ = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
-    if (b.building ? b.building->hash() == hash : b.mesh && b.hash == hash) return true;
+    if (b.building ? b.building->hash() == hash
+                   : b.background ? b.background->hash() == hash : b.mesh && b.hash == hash)
+        return true;
+    b.building.reset();
+    b.background.reset();
     // Ground that was here before and went (a scene left and entered again) takes its mesh back.
     NavMeshInfo keptInfo;
     if (dtNavMesh* mesh = b.TakeKept(hash, keptInfo)) {
-        b.building.reset();
         b.Use(mesh, hash, keptInfo, maxAgents, maxAgentRadius);
         keptInfo.builds = info_.builds;
         info_ = keptInfo;
         return true;
     }
-    b.building = std::make_unique<NavMeshBuild>(std::move(geometry), settings, hash);
+    auto build = std::make_unique<NavMeshBuild>(std::move(geometry), settings, hash);
+    if (backgroundHandOverFrames > 0) {
+        handOverIn_ = backgroundHandOverFrames + build->gridTiles() / kGridTilesPerHandOverFrame;
+        b.background = std::make_unique<NavBackgroundBuild>(std::move(build), NavMeshStore(storeFolder));
+    } else {
+        b.building = std::move(build);
+    }
     return true;
+}
+
+void Navigation::TakeBackgroundBuild() {
+    Backend& b = *backend_;
+    NavBackgroundBuild& job = *b.background;
+    dtNavMesh* mesh = job.Take();
+    NavMeshInfo made;
+    made.builds = info_.builds + 1;
+    made.tiles = job.stats().tiles;
+    made.polygons = job.stats().polygons;
+    made.buildMilliseconds = gatherMilliseconds_ + job.stats().milliseconds;
+    made.gatherMilliseconds = gatherMilliseconds_;
+    made.fromStore = job.fromStore();
+    const std::uint64_t hash = job.hash();
+    b.background.reset();
+    if (!mesh) return;  // only a build called off has none
+    b.Use(mesh, hash, made, maxAgents, maxAgentRadius);
+    info_ = made;
 }
 
 void Navigation::ContinueBuild(int tiles) {
@@ -279,6 +306,7 @@ void Navigation::ContinueBuild(int tiles) {
     built.tiles = b.building->stats().tiles;
     built.polygons = b.building->stats().polygons;
     built.buildMilliseconds = gatherMilliseconds_ + b.building->stats().milliseconds;
+    built.gatherMilliseconds = gatherMilliseconds_;
     b.Use(b.building->Take(), b.building->hash(), built, maxAgents, maxAgentRadius);
     info_ = built;
     b.building.reset();
@@ -306,14 +334,15 @@ void Navigation::JoinWaitingAgents() {
 
 void Navigation::BuildIfChanged() {
     StartBuildIfChanged();
+    if (backend_->background) TakeBackgroundBuild();
     ContinueBuild(0);
     JoinWaitingAgents();
 }
 
-bool Navigation::building() const { return backend_->building != nullptr; }
+bool Navigation::building() const { return backend_->building || backend_->background; }
 
 void Navigation::Refresh() {
-    if (buildTilesPerFrame > 0) JoinWaitingAgents();
+    if (!buildsOnDemand()) JoinWaitingAgents();
     else BuildIfChanged();
 }
 
@@ -347,9 +376,13 @@ void Navigation::RemoveObstacle(NavMeshObstacle& obstacle) {
 void Navigation::Simulate(World& world, double gameSeconds) {
     // The frame that gathers the geometry cuts no tile: that is mostly a scene's first frame
     // (a reload's too, bringing the same ground), which has the scene's own start to carry.
-    if (buildTilesPerFrame > 0 && !StartBuildIfChanged()) ContinueBuild(buildTilesPerFrame);
-    Refresh();
     Backend& b = *backend_;
+    if (backgroundHandOverFrames > 0) {
+        if (!StartBuildIfChanged() && b.background && --handOverIn_ <= 0) TakeBackgroundBuild();
+    } else if (buildTilesPerFrame > 0 && !StartBuildIfChanged()) {
+        ContinueBuild(buildTilesPerFrame);
+    }
+    Refresh();
     const float frame = std::min(static_cast<float>(gameSeconds), kMaxCrowdStep);
     if (b.crowd && frame > 0) {
         crowdSeconds_ += frame;

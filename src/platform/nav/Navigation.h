@@ -8,13 +8,16 @@
 //   if (navigation.SamplePosition(point, hit, 5, 1 << 0)) agent.SetDestination(hit.position);
 //
 // The mesh is built after a walkable surface (NavWalkable) or the scene's NavMeshSettings
-// joined or left: at once on first use, or, with a frame budget, a slice of tiles every frame
-// (a scene load then never waits for it). A reload that brings back the same geometry keeps the
-// mesh. Agents are stepped by the scaled frame time (or every crowdPeriod), before the physics step.
+// joined or left: at once on first use, with a frame budget a slice of tiles every frame, or on
+// a worker thread (a scene load then never waits for it); a mesh made on the worker is kept on
+// disk and read back when the same geometry comes again, in this run or a later one. A reload
+// that brings back the same geometry keeps the mesh. Agents are stepped by the scaled frame
+// time (or every crowdPeriod), before the physics step.
 
 #include <cstdint>
 #include <limits>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "platform/core/Math.h"
@@ -52,6 +55,8 @@ struct NavMeshInfo {
     int tiles = 0;     // tiles that hold polygons
     int polygons = 0;
     double buildMilliseconds = 0;  // the last build, geometry gathering included
+    double gatherMilliseconds = 0; // of that, the gathering (on the main thread)
+    bool fromStore = false;        // the last mesh was read from disk, not cut
 };
 
 class Navigation : public WorldSystem {
@@ -63,6 +68,15 @@ public:
     // run replays alike) and queries and agents see the last whole mesh (none at first) until
     // the new one is done; 0 builds it whole on first use.
     int buildTilesPerFrame = 0;
+    // Above 0, a new mesh is made on a worker thread instead (read from the store if it holds
+    // it, else cut and stored) while queries and agents see the last whole mesh (none at first).
+    // It is taken in the frame this many frames, plus one for every kGridTilesPerHandOverFrame
+    // tiles of its grid, after the one that started it; that frame waits for it if it is late,
+    // so a fixed-step run takes it in the same frame every time, cut or read.
+    int backgroundHandOverFrames = 0;
+    static constexpr int kGridTilesPerHandOverFrame = 4;
+    // Where meshes made on the worker are kept; empty keeps none.
+    std::string storeFolder;
     // Game seconds between two crowd steps (paths, steering, avoidance); driven bodies keep their
     // velocity in between, and agents turn every frame. 0 steps the crowd every frame.
     float crowdPeriod = 0;
@@ -91,6 +105,10 @@ public:
     // Builds the mesh now, whole, if its geometry changed; waiting agents join it.
     void BuildIfChanged();
     bool building() const;
+    // A mesh is on its way: being made, or to be started by the next frame (sliced or on the worker).
+    bool meshPending() const { return building() || (geometryChanged_ && !buildsOnDemand()); }
+    // Neither sliced nor on the worker: the first query makes the mesh at once.
+    bool buildsOnDemand() const { return buildTilesPerFrame <= 0 && backgroundHandOverFrames <= 0; }
     const NavMeshInfo& info() const { return info_; }
 
     // --- used by the navigation components
@@ -106,6 +124,7 @@ public:
 private:
     bool StartBuildIfChanged();  // whether it gathered the geometry (started a build if it changed)
     void ContinueBuild(int tiles);
+    void TakeBackgroundBuild();  // waits for it
     void JoinWaitingAgents();
     void Refresh();  // what a query does first
     void PassParameters();
@@ -120,6 +139,7 @@ private:
     bool geometryChanged_ = true;
     double gatherMilliseconds_ = 0;
     float crowdSeconds_ = 0;  // game time since the last crowd step
+    int handOverIn_ = 0;      // frames until the worker's mesh is taken
 };
 
 }  // namespace skid
