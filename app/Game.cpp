@@ -177,7 +177,8 @@ bool Game::Boot() {
     world.AddSystem(*s.flusher);
     s.navigation.Attach(world);  // before the physics: agents set their bodies' drive for this frame's steps
     SetUpNavigation(s.navigation);
-    s.navigation.storeFolder = fs::absolute(prefsFile).parent_path().string();  // meshes kept beside the preferences
+    // Meshes kept beside the preferences; none without a folder for them.
+    if (prefsFile) s.navigation.storeFolder = fs::absolute(*prefsFile).parent_path().string();
     s.physics.Attach(world);
     s.audio = std::make_unique<Audio>(options_.headless ? AudioOutput::Silent : AudioOutput::Device);
     s.audio->Install(world);
