@@ -1,12 +1,12 @@
 // Each car as it is drawn, wherever the player sees it: the menu's display car, the garage's
 // three, and the three car templates driving in the play scene, where the wheels follow their
-// colliders. A tyre's outer face stands flush with the body's side: not out past the outline
-// (the menu's angled view shows that at once), nor sunk behind the side, where the box body
-// would hide the top of the wheel.
+// colliders. A tyre's outer face stands flush with the body's side beside it: not out past the
+// outline (the menu's angled view shows that at once), nor sunk behind the side.
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 
 #include "frontend/FrontEndRig.h"
@@ -29,6 +29,20 @@ float Reach(const SceneObject& car, const SceneObject& part, float side) {
     return reach;
 }
 
+// The body's side beside a wheel: its farthest reach over the wheel's length (the mirrors and
+// the flanks elsewhere may stand wider).
+float SideBeside(const SceneObject& car, const SceneObject& body, const SceneObject& wheel, float side) {
+    const Bounds& w = wheel.GetComponent<MeshRenderer>()->mesh->bounds();
+    const Vector3 centre = car.node().InverseTransformPoint(wheel.node().TransformPoint(w.center()));
+    const float radius = w.extents().y;
+    float reach = -1e9f;
+    for (const Vertex& v : body.GetComponent<MeshRenderer>()->mesh->vertices()) {
+        const Vector3 p = car.node().InverseTransformPoint(body.node().TransformPoint(v.position));
+        if (std::fabs(p.z - centre.z) < radius) reach = std::max(reach, side * p.x);
+    }
+    return reach;
+}
+
 void ExpectWheelsFlush(const SceneObject& car, const std::string& what) {
     const SceneObject* body = car.Find("Body");
     ASSERT_TRUE(body && body->GetComponent<MeshRenderer>()) << what;
@@ -36,7 +50,7 @@ void ExpectWheelsFlush(const SceneObject& car, const std::string& what) {
         const SceneObject* wheel = car.Find(std::string("Wheels/") + name);
         ASSERT_TRUE(wheel && wheel->GetComponent<MeshRenderer>()) << what << " " << name;
         const float side = name[1] == 'R' ? 1.f : -1.f;
-        const float out = Reach(car, *wheel, side) - Reach(car, *body, side);
+        const float out = Reach(car, *wheel, side) - SideBeside(car, *body, *wheel, side);
         EXPECT_GE(out, 0.f) << what << ": wheel " << name << " sunk behind the side by " << -out << " m";
         EXPECT_LE(out, kFlush) << what << ": wheel " << name << " stands " << out << " m out of the body";
     }

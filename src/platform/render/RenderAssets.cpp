@@ -10,9 +10,12 @@
 #include <vector>
 
 #include "platform/data/ComponentRegistry.h"
+#include "platform/render/CarBody.h"
 #include "platform/render/Material.h"
 #include "platform/render/MeshBuilder.h"
 #include "platform/render/RenderTexture.h"
+#include "platform/render/Wheel.h"
+#include "platform/render/Wing.h"
 
 namespace skid {
 
@@ -160,6 +163,10 @@ private:
     }
 
     void ReadMesh(const json& e) {
+        const std::string name = e["name"];
+        if (e.contains("carBody")) return out_.meshes.emplace_back(name, ReadCarBody(Block(e, "carBody"), name)), void();
+        if (e.contains("wheel")) return out_.meshes.emplace_back(name, ReadWheel(Block(e, "wheel"), name)), void();
+        if (e.contains("wing")) return out_.meshes.emplace_back(name, ReadWing(Block(e, "wing"), name)), void();
         if (!e.contains("parts") || !e["parts"].is_array() || e["parts"].empty())
             Refuse("parts", "expected a list of at least one part");
         MeshBuilder builder;
@@ -173,13 +180,117 @@ private:
             if (subMesh < 0 || subMesh > 15) Refuse("parts.subMesh", "expected 0 to 15");
             builder.Append(*shape, Matrix4x4::TRS(position, Quaternion::Euler(rotation), scale), subMesh);
         }
-        const std::string name = e["name"];
         out_.meshes.emplace_back(name, builder.Build(name));
+    }
+
+    // The generated shapes: each field of the block is optional and keeps its default.
+    const json& Block(const json& e, const std::string& field) {
+        if (!e[field].is_object()) Refuse(field, "expected an object of the shape's numbers");
+        block_ = field;
+        return e[field];
+    }
+    void Read(const json& b, const char* key, float& v) const {
+        if (b.contains(key)) v = Number(b[key], block_ + "." + key);
+    }
+    void Read(const json& b, const char* key, int& v) const { v = Whole(b, key, v); }
+    void Read(const json& b, const char* key, bool& v) const {
+        if (!b.contains(key)) return;
+        if (!b[key].is_boolean()) Refuse(block_ + "." + key, "expected true or false");
+        v = b[key].get<bool>();
+    }
+    void Read(const json& b, const char* key, CarBodyShape::Range& v) const {
+        if (!b.contains(key)) return;
+        const auto n = Numbers(b[key], block_ + "." + key, 2);
+        v = {n[0], n[1]};
+    }
+    void Read(const json& b, const char* key, std::vector<Vector2>& v) const {
+        const std::string field = block_ + "." + key;
+        if (!b.contains(key)) return;
+        if (!b[key].is_array() || b[key].size() > 64) Refuse(field, "expected a list of at most 64 [z, value] pairs");
+        v.clear();
+        for (const json& p : b[key]) {
+            const auto n = Numbers(p, field, 2);
+            v.push_back({n[0], n[1]});
+        }
+    }
+    template <class Shape>
+    std::shared_ptr<Mesh> Checked(const Shape& shape, std::optional<std::string> fault, std::shared_ptr<Mesh> (*build)(const Shape&, std::string),
+                                  const std::string& name) const {
+        if (fault) Refuse(block_, *fault);
+        return build(shape, name);
+    }
+
+    std::shared_ptr<Mesh> ReadCarBody(const json& b, const std::string& name) {
+        CarBodyShape s;
+        for (auto [key, v] : {std::pair{"wheelbase", &s.wheelbase}, {"axleCentre", &s.axleCentre}, {"track", &s.track},
+                              {"wheelRadius", &s.wheelRadius}, {"tyreWidth", &s.tyreWidth}, {"archGap", &s.archGap},
+                              {"rideHeight", &s.rideHeight}, {"halfWidth", &s.halfWidth}, {"beltLine", &s.beltLine},
+                              {"camber", &s.camber}, {"tumblehome", &s.tumblehome}, {"bevel", &s.bevel}, {"crown", &s.crown},
+                              {"pillar", &s.pillar}, {"grilleHalfWidth", &s.grilleHalfWidth}})
+            Read(b, key, *v);
+        Read(b, "profile", s.profile);
+        Read(b, "plan", s.plan);
+        for (auto [key, v] : {std::pair{"windscreen", &s.windscreen}, {"rearWindow", &s.rearWindow}, {"sideGlass", &s.sideGlass},
+                              {"grilleY", &s.grilleY}, {"bed", &s.bed}})
+            Read(b, key, *v);
+        for (auto [key, lamp] : {std::pair{"headLights", &s.headLights}, {"tailLights", &s.tailLights}}) {
+            if (!b.contains(key)) continue;
+            if (!b[key].is_object()) Refuse(block_ + "." + key, "expected an object with \"x\" and \"y\"");
+            Read(b[key], "x", lamp->x);
+            Read(b[key], "y", lamp->y);
+        }
+        if (b.contains("pillars")) {
+            if (!b["pillars"].is_array() || b["pillars"].size() > 8) Refuse(block_ + ".pillars", "expected a list of at most 8 numbers");
+            for (const json& p : b["pillars"]) s.pillars.push_back(Number(p, block_ + ".pillars"));
+        }
+        s.roofSign = Vec3(b, "roofSign", s.roofSign);
+        Read(b, "mirrors", s.mirrors);
+        return Checked(s, CarBody::Fault(s), &CarBody::Build, name);
+    }
+
+    std::shared_ptr<Mesh> ReadWheel(const json& b, const std::string& name) {
+        WheelShape s;
+        for (auto [key, v] : {std::pair{"radius", &s.radius}, {"width", &s.width}, {"rimRadius", &s.rimRadius}, {"spokeWidth", &s.spokeWidth},
+                              {"hubWidth", &s.hubWidth}, {"hubRadius", &s.hubRadius}, {"dish", &s.dish}})
+            Read(b, key, *v);
+        Read(b, "spokes", s.spokes);
+        Read(b, "segments", s.segments);
+        Read(b, "paired", s.paired);
+        return Checked(s, Wheel::Fault(s), &Wheel::Build, name);
+    }
+
+    std::shared_ptr<Mesh> ReadWing(const json& b, const std::string& name) {
+        WingShape s;
+        if (!b.contains("elements") || !b["elements"].is_array() || b["elements"].size() > 4)
+            Refuse(block_ + ".elements", "expected a list of 1 to 4 elements");
+        for (const json& e : b["elements"]) {
+            if (!e.is_object()) Refuse(block_ + ".elements", "every element is an object of numbers");
+            WingShape::Element el;
+            for (auto [key, v] : {std::pair{"span", &el.span}, {"chord", &el.chord}, {"thickness", &el.thickness}, {"camber", &el.camber},
+                                  {"pitch", &el.pitch}, {"height", &el.height}, {"back", &el.back}, {"offset", &el.offset},
+                                  {"tipRise", &el.tipRise}, {"gurney", &el.gurney}})
+                Read(e, key, *v);
+            s.elements.push_back(el);
+        }
+        for (auto [key, v] : {std::pair{"plateAbove", &s.plateAbove}, {"plateBelow", &s.plateBelow}, {"plateLength", &s.plateLength},
+                              {"standApart", &s.standApart}, {"standWidth", &s.standWidth}})
+            Read(b, key, *v);
+        if (b.contains("stands")) {
+            static const std::pair<const char*, WingShape::Stands> kinds[] = {
+                {"none", WingShape::Stands::None}, {"uprights", WingShape::Stands::Uprights},
+                {"swanNecks", WingShape::Stands::SwanNecks}, {"pedestal", WingShape::Stands::Pedestal}};
+            const json& v = b["stands"];
+            const auto it = std::find_if(std::begin(kinds), std::end(kinds), [&](const auto& k) { return v.is_string() && v.get<std::string>() == k.first; });
+            if (it == std::end(kinds)) Refuse(block_ + ".stands", "expected none, uprights, swanNecks or pedestal, got " + Shown(v));
+            s.stands = it->second;
+        }
+        return Checked(s, Wing::Fault(s), &Wing::Build, name);
     }
 
     const AssetCatalog& catalog_;
     Additions& out_;
     std::string where_;
+    std::string block_;
 };
 }  // namespace
 

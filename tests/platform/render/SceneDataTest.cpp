@@ -43,7 +43,7 @@ TEST_F(RenderData, TheGamesOwnAssetFileLoads) {
     ASSERT_TRUE(RenderAssets::Load("assets/config/render_assets.json", assets, error)) << error;
     EXPECT_TRUE(assets.Get<Material>("CarPaint"));
     EXPECT_EQ(assets.Get<Material>("Minimap")->GetTexture("_MainTex"), assets.Get<RenderTexture>("MinimapView"));
-    EXPECT_EQ(assets.Get<Mesh>("carBody")->subMeshes().size(), 4u);
+    EXPECT_EQ(assets.Get<Mesh>("carBody")->subMeshes().size(), 5u);
 }
 
 TEST_F(RenderData, ASceneHoldsCamerasLightsAndRenderersThatShareTheirMaterials) {
