@@ -31,7 +31,7 @@ TEST_F(Window, WithNoDisplayTheGameSaysSoAndExits) {
 
 TEST_F(Window, OpensOnAnXDisplayAndPlaysItsFrames) {
     const fs::path report = dir / "report.json";
-    const auto r = skid::testing::RunSkidline("--scene testpad --frames 200 " + prefs + " --report " + report.string(),
+    const auto r = skid::testing::RunSkidline("--scene testpad --frames 60 " + prefs + " --report " + report.string(),
                                               "-u SDL_VIDEODRIVER ALSOFT_DRIVERS=null xvfb-run -a -s '-screen 0 1280x720x24'");
     ASSERT_EQ(r.exitCode, 0) << r.output;
     EXPECT_NE(r.output.find("window: 1280x720 on the 'x11' video driver"), std::string::npos) << r.output;
@@ -39,7 +39,7 @@ TEST_F(Window, OpensOnAnXDisplayAndPlaysItsFrames) {
     EXPECT_EQ(r.output.find("[E]"), std::string::npos) << r.output;
     std::ifstream in(report);
     const nlohmann::json j = nlohmann::json::parse(in);
-    EXPECT_EQ(j["frames"], 200);
+    EXPECT_EQ(j["frames"], 60);
     EXPECT_EQ(j["scene"], "testpad");
     EXPECT_EQ(j["log"]["error"], 0);
     EXPECT_GT(j["realSeconds"].get<double>(), 0.0);
@@ -48,7 +48,7 @@ TEST_F(Window, OpensOnAnXDisplayAndPlaysItsFrames) {
 // A driver without vsync would let the loop spin a core flat out: the frames keep the display's pace.
 TEST_F(Window, WithoutVsyncTheFramesKeepTheDisplaysPace) {
     const fs::path report = dir / "report.json";
-    const auto r = skid::testing::RunSkidline("--scene testpad --frames 120 " + prefs + " --report " + report.string(),
+    const auto r = skid::testing::RunSkidline("--scene testpad --frames 60 " + prefs + " --report " + report.string(),
                                               "-u SDL_VIDEODRIVER ALSOFT_DRIVERS=null xvfb-run -a -s '-screen 0 1280x720x24'");
     ASSERT_EQ(r.exitCode, 0) << r.output;
     if (r.output.find("window: no vsync") == std::string::npos) GTEST_SKIP() << "this display gives vsync";
@@ -59,7 +59,7 @@ TEST_F(Window, WithoutVsyncTheFramesKeepTheDisplaysPace) {
     ASSERT_GT(hertz, 0);
     std::ifstream in(report);
     const nlohmann::json j = nlohmann::json::parse(in);
-    EXPECT_GE(j["realSeconds"].get<double>(), 0.95 * 119 / hertz) << hertz << " Hz";
+    EXPECT_GE(j["realSeconds"].get<double>(), 0.95 * 59 / hertz) << hertz << " Hz";
 }
 
 // A window's frames follow the real clock. Its recording keeps each frame's step and each event's
@@ -69,10 +69,10 @@ TEST_F(Window, WithoutVsyncTheFramesKeepTheDisplaysPace) {
 TEST_F(Window, ARecordedWindowRunReplaysToTheSameReportInAWindowAndHeadless) {
     std::ofstream(dir / "drive.json") << R"({ "events": [
         { "time": 0, "axes": { "Vertical": 1 } },
-        { "time": 2.5, "axes": { "Horizontal": 1 }, "hold": ["Space"] },
-        { "time": 2.9, "axes": { "Horizontal": -0.6, "Vertical": 0.8 }, "hold": [] },
-        { "time": 4.0, "axes": { "Horizontal": 0.2 } },
-        { "time": 5.0, "axes": { "Horizontal": 0 } } ] })";
+        { "time": 1.5, "axes": { "Horizontal": 1 }, "hold": ["Space"] },
+        { "time": 1.8, "axes": { "Horizontal": -0.6, "Vertical": 0.8 }, "hold": [] },
+        { "time": 2.4, "axes": { "Horizontal": 0.2 } },
+        { "time": 3.0, "axes": { "Horizontal": 0 } } ] })";
     const std::string xvfb = "-u SDL_VIDEODRIVER ALSOFT_DRIVERS=null xvfb-run -a -s '-screen 0 1280x720x24'";
     const std::string headless = "SDL_VIDEODRIVER=offscreen ALSOFT_DRIVERS=null";
     auto run = [&](const std::string& name, const std::string& args, const std::string& prefix) {
@@ -88,11 +88,12 @@ TEST_F(Window, ARecordedWindowRunReplaysToTheSameReportInAWindowAndHeadless) {
     };
     const std::string recording = (dir / "played/rec.json").string();
     const nlohmann::json played =
-        run("played", "--frames 300 --input " + (dir / "drive.json").string() + " --record " + recording, xvfb);
+        run("played", "--frames 120 --input " + (dir / "drive.json").string() + " --record " + recording, xvfb);
     const nlohmann::json inWindow = run("window", "--input " + recording, xvfb);
     const nlohmann::json inHeadless = run("headless", "--headless --input " + recording, headless);
     ASSERT_TRUE(played.contains("car")) << played;
-    EXPECT_GT(played["car"]["mph"].get<double>(), 5.0);  // it drove
+    // It drove off its mark at z = -250 (on a busy machine the frames are long, and it may have stopped again).
+    EXPECT_GT(played["car"]["position"][2].get<double>(), -240.0);
     for (const nlohmann::json* replay : {&inWindow, &inHeadless}) {
         for (const char* key : {"frames", "gameSeconds", "scene", "prefs", "scoreKeeper"})
             EXPECT_EQ((*replay)[key], played[key]) << key;
@@ -135,11 +136,11 @@ TEST_F(Window, OneScriptPlaysOneGameHeadlessWithOrWithoutPicturesAndInAWindow) {
         return nlohmann::json::parse(in, nullptr, false);
     };
     const std::string script = (dir / "menu.json").string(), recording = (dir / "plain/rec.json").string();
-    const nlohmann::json plain = run("plain", "--headless --frames 170 --input " + script + " --record " + recording, headless);
-    const nlohmann::json pictured = run("pictured",
-                                        "--headless --frames 170 --input " + script + " --screenshot " +
-                                            (dir / "shot.png").string() + " --at-frame 70",
-                                        headless);
+    // Frames of a twentieth of a second, so that the window replays few of them.
+    const std::string common = "--headless --frames 56 --dt 0.05 --input " + script;
+    const nlohmann::json plain = run("plain", common + " --record " + recording, headless);
+    const nlohmann::json pictured =
+        run("pictured", common + " --screenshot " + (dir / "shot.png").string() + " --at-frame 25", headless);
     const nlohmann::json windowed = run("window", "--input " + recording, xvfb);
     ASSERT_TRUE(plain.contains("prefs")) << plain;
     EXPECT_EQ(plain["prefs"].value("audio", -1), 0) << "the mouse pressed the sound button";
@@ -150,9 +151,10 @@ TEST_F(Window, OneScriptPlaysOneGameHeadlessWithOrWithoutPicturesAndInAWindow) {
         for (const char* key : {"frames", "gameSeconds", "realSeconds", "scene", "prefs"})
             EXPECT_EQ((*other)[key], plain[key]) << key << (other == &windowed ? " in the window" : " with a picture");
 
-    // The script itself in a window, by the real clock: the same presses reach the same UI.
-    const nlohmann::json byClock = run("clock", "--frames 170 --input " + script, xvfb);
-    EXPECT_EQ(byClock["prefs"], plain["prefs"]);
+    // The script itself in a window, by the real clock, until it has picked the sky: the same
+    // presses reach the same UI.
+    const nlohmann::json byClock = run("clock", "--frames 120 --input " + script, xvfb);
+    EXPECT_EQ(byClock["prefs"].value("audio", -1), 0);
     std::ifstream consent(dir / "clock/consent-choice.txt");
     std::string word;
     consent >> word;

@@ -17,6 +17,7 @@
 #include "platform/ui/Slider.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/UiHitTest.h"
+#include "platform/ui/UiOverlay.h"
 
 namespace skid {
 
@@ -74,12 +75,14 @@ void UiDrawer::Draw(World& world, Vector2 screen, const TouchControls* touch) {
     ImGui::End();
 }
 
-// The element under the pointer when no button is held, or where the press began: only that
-// one takes the press, and it keeps it while the button is held (a slider dragged off its bar).
+// The element under the pointer when no button is held, or where the press began (none under an
+// advertisement or the consent form): only that one takes the press, and it keeps it while the button is held (a slider dragged off its bar).
 void UiDrawer::AimPointer(const World& world) {
     const ImGuiIO& io = ImGui::GetIO();
     if (io.MouseDown[0] && !io.MouseClicked[0]) return;
-    target_ = UiHitTest::PressedAt(world, screen_, {io.MousePos.x, io.MousePos.y});
+    const auto* overlay = world.TryService<UiOverlay>();
+    target_ = overlay && overlay->CoversScreen() ? nullptr
+                                                 : UiHitTest::PressedAt(world, screen_, {io.MousePos.x, io.MousePos.y});
 }
 
 bool UiDrawer::Hit(const UIElement& element, Rect r, bool* hovered, bool* held) {

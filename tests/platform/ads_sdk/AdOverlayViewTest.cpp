@@ -6,6 +6,9 @@
 #include <imgui.h>
 
 #include "SdkFixture.h"
+#include "platform/ads_sdk/AppOpenAd.h"
+#include "platform/ads_sdk/RewardedAd.h"
+#include "platform/ads_sdk/RewardedInterstitialAd.h"
 #include "platform/app/AdOverlayView.h"
 #include "platform/app/UiDrawer.h"
 #include "platform/app/UiFonts.h"
@@ -139,6 +142,49 @@ TEST_F(OverlayFrames, AFullScreenAdClosesOnlyByItsButtonAfterTheCountdownAndCove
     EXPECT_EQ(belowClicks, 0) << "the advertisement took every click";
     Click(close.center());
     EXPECT_EQ(belowClicks, 1) << "the UI answers again once it is closed";
+}
+
+// Every full-screen kind covers the whole UI: a press in the middle of the screen, during the
+// countdown and after it, reaches no button under it.
+TEST_F(OverlayFrames, EveryFullScreenKindKeepsPressesFromTheUiUnderIt) {
+    Button& below = world.CreateObject("Below").AddComponent<Button>();
+    below.anchor = UIAnchor::Stretch;
+    below.size = {0, 0};
+    int belowClicks = 0;
+    below.onClick.Add([&](const OpArg&) { ++belowClicks; });
+    for (AdFormat format : {AdFormat::Interstitial, AdFormat::Rewarded, AdFormat::RewardedInterstitial, AdFormat::AppOpen})
+        network->SetStandingAnswer(format, AdAnswer::Fill());
+    std::shared_ptr<RewardedAd> rewarded = sdk.CreateRewarded("rewarded");
+    rewarded->LoadAd(AdRequest::Builder().Build());
+    std::shared_ptr<AppOpenAd> appOpen;
+    sdk.LoadAppOpenAd("open", ScreenOrientation::LandscapeLeft, AdRequest::Builder().Build(),
+                      [&](auto ad, auto) { appOpen = ad; });
+    std::shared_ptr<RewardedInterstitialAd> rewardedInterstitial;
+    sdk.LoadRewardedInterstitialAd("ri", AdRequest::Builder().Build(), [&](auto ad, auto) { rewardedInterstitial = ad; });
+    auto interstitial = LoadedInterstitial();
+    Frame();
+    ASSERT_TRUE(appOpen && rewardedInterstitial);
+    const std::pair<const char*, std::function<void()>> kinds[] = {
+        {"interstitial", [&] { interstitial->Show(); }},
+        {"rewarded", [&] { rewarded->Show(); }},
+        {"rewarded interstitial", [&] { rewardedInterstitial->Show([](const Reward&) {}); }},
+        {"app open", [&] { appOpen->Show(); }},
+    };
+    for (const auto& [name, show] : kinds) {
+        SCOPED_TRACE(name);
+        show();
+        Frame();
+        ASSERT_TRUE(FullScreen());
+        Click(kScreen * 0.5f);
+        PastCountdown();
+        Click(kScreen * 0.5f);
+        EXPECT_EQ(belowClicks, 0);
+        Click(AdOverlayView::CloseRect(kScreen).center());
+        Frame();
+        ASSERT_FALSE(FullScreen());
+    }
+    Click(kScreen * 0.5f);
+    EXPECT_EQ(belowClicks, 1) << "the UI answers once they are gone";
 }
 
 TEST_F(OverlayFrames, ARewardedAdCanBeSkippedDuringItsCountdownWithoutTheReward) {
