@@ -6,16 +6,23 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
 
 #include <unistd.h>
 
+#include "BenchGameWorld.h"
 #include "BenchRatio.h"
 #include "Game.h"
 #include "city/CreateAI.h"
+#include "platform/ads_sdk/AdsSdk.h"
+#include "platform/consent_sdk/ConsentSdk.h"
 #include "platform/core/World.h"
+#include "platform/log/Log.h"
 #include "platform/nav/Navigation.h"
 #include "platform/physics/RigidBody.h"
 #include "platform/prefs/StoredPreferences.h"
@@ -157,6 +164,65 @@ void BM_CityMeshReadFromDisk(benchmark::State& state) {
 BENCHMARK(BM_CityMeshReadFromDisk)->Iterations(kLoads)->Repetitions(kRepetitions)->UseManualTime()->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond);
 // A second entry of the same city reads its mesh in under 20 ms.
 SKID_WITHIN("BM_CityMeshReadFromDisk/iterations:3/repeats:5/manual_time", 20e6);
+
+// The city with the game's services, the player circling and answering the consent form and
+// closing each advertisement as soon as it shows (they hold the game's time).
+struct PlayedCity : BenchGameWorld {
+    bool entered = SetUp(nullptr) && world.LoadSceneNow("city");
+    void Frame(double dt) {
+        input.BeginFrame();
+        input.SetAxis("Vertical", 1);
+        input.SetAxis("Horizontal", 0.3f);
+        world.Frame(dt);
+        if (ads->consentSdk().FormShown()) ads->consentSdk().Choose(consent::ConsentChoice::Consent);
+        if (ads->adsSdk().FullScreenShown()) ads->adsSdk().Close();
+    }
+    // Frames at the player's pace, sixty a second, each one's own work timed (not the wait for
+    // the next sixtieth), so that the worker making the navigation mesh runs beside them as it
+    // would. The worst.
+    double WorstPacedFrame(int frames) {
+        using Clock = std::chrono::steady_clock;
+        const auto tick = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(kStep));
+        auto next = Clock::now();
+        double worst = 0;
+        for (int i = 0; i < frames; ++i) {
+            const auto start = Clock::now();
+            Frame(kStep);
+            worst = std::max(worst, std::chrono::duration<double>(Clock::now() - start).count());
+            next += tick;
+            std::this_thread::sleep_until(next);
+        }
+        return worst;
+    }
+    static constexpr double kStep = 1.0 / 60;
+};
+
+constexpr int kEntryFrames = 300;
+
+// The city's first 300 frames after its first (which builds and starts it), its navigation mesh
+// cut on the worker: the worst of them. Its reload on entry and the mesh's hand-over are among them.
+void BM_CityEntryWorstFrame(benchmark::State& state) {
+    Log::SetEcho(false);
+    for (auto _ : state) {
+        PlayedCity city;
+        if (!city.entered) return state.SkipWithError("the city did not load");
+        city.Frame(PlayedCity::kStep);
+        state.SetIterationTime(city.WorstPacedFrame(kEntryFrames));
+        if (city.navigation.info().builds == 0) return state.SkipWithError("the mesh never came");
+    }
+}
+// The same number of frames of the city at play, its mesh whole and its places filled.
+void BM_CitySteadyWorstFrame(benchmark::State& state) {
+    Log::SetEcho(false);
+    PlayedCity city;
+    if (!city.entered) return state.SkipWithError("the city did not load");
+    for (int i = 0; i < kPopulateFrames; ++i) city.Frame(PlayedCity::kStep);
+    for (auto _ : state) state.SetIterationTime(city.WorstPacedFrame(kEntryFrames));
+}
+BENCHMARK(BM_CityEntryWorstFrame)->Iterations(1)->Repetitions(3)->UseManualTime()->ReportAggregatesOnly(true)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_CitySteadyWorstFrame)->Iterations(1)->Repetitions(3)->UseManualTime()->ReportAggregatesOnly(true)->Unit(benchmark::kMicrosecond);
+// Entering the city, no frame stands out of its steady play by more than half.
+SKID_RATIO("BM_CityEntryWorstFrame/iterations:1/repeats:3/manual_time", "BM_CitySteadyWorstFrame/iterations:1/repeats:3/manual_time", 1.5);
 
 // The timed frames, in a function of their own so that a profiler can collect them alone
 // (callgrind --toggle-collect='*PlayFrames*').
