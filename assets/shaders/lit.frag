@@ -100,23 +100,59 @@ float Hash(vec3 p) {
     return fract((p.x + p.y) * p.z);
 }
 
+// A building's style number picks its storey height; CityMeshes' StoreyHeight is the same sum,
+// as the mesh ends the windowed part of a side on a storey line.
+float StoreyHeight(float style) { return 3.0 + 0.5 * fract(style * 0.618034); }
+
 // The windows of a building's street side, drawn from its coordinates: u = 256 face + 1 + metres
-// along the side, v = 256 (side length in half metres) + 1 + height; u < 0 on plain walls. A
-// shop front along the ground floor, above it rows of panes between piers, each lit or dark by
-// a hash of the pane. 0: wall, 1: dark glass, 2: lit glass.
-float Window() {
+// along the side, v = 256 (side length in half metres) + 1 + height; face = 4 style + side.
+// u = -1 on plain walls, -2 on the cornice. A shop front of a few units along the ground floor,
+// each with its glass, pilasters and sign band; above it a pane a bay on every storey, with
+// frame, sill and sometimes a band at the floor line; each pane lit or dark by a hash of it.
+// 0 wall, 1 dark glass, 2 lit glass, 3 frame, 4 stone trim, 5 sign. `look`: x the pane's
+// brightness, y the style's own hash.
+float Window(out vec2 look) {
+    look = vec2(1.0, 0.0);
+    if (vUv.x < -1.5) return 4.0;
     if (vUv.x < 0.0) return 0.0;
-    float face = floor(vUv.x / 256.0), code = floor(vUv.y / 256.0);
+    float face = floor(vUv.x / 256.0), code = floor(vUv.y / 256.0), style = floor(face / 4.0);
     float along = vUv.x - face * 256.0 - 1.0, y = vUv.y - code * 256.0 - 1.0, len = code * 0.5;
+    look.y = Hash(vec3(style, 3.0, 5.0));
     if (y < 4.0) {
-        bool shop = y > 0.5 && y < 3.2 && along > 0.6 && along < len - 0.6;
-        return shop ? (Hash(vec3(face, -1.0, 0.0)) < 0.6 ? 2.0 : 1.0) : 0.0;
+        float width = len - 1.2, units = max(1.0, floor(width / (5.0 + 3.0 * look.y) + 0.5)), unitWidth = width / units;
+        float x = along - 0.6, unit = floor(x / unitWidth), inX = x - unit * unitWidth;
+        if (x < 0.0 || x > width || inX < 0.35 || inX > unitWidth - 0.35 || y > 3.8) return 0.0;
+        if (y > 3.1) return 5.0;
+        if (y < 0.35 || y > 3.0 || inX < 0.42 || inX > unitWidth - 0.42) return 3.0;
+        look.x = 0.8 + 0.2 * Hash(vec3(face, unit, 9.0));
+        return Hash(vec3(face, -1.0, unit)) < 0.65 ? 2.0 : 1.0;
     }
-    float panes = max(1.0, floor(len / 5.0)), step = len / panes;
-    float storey = floor((y - 4.9) / 3.5), pane = floor(along / step);
-    float inY = y - 4.9 - storey * 3.5, inX = along - pane * step;
-    if (inY > 1.7 || inX < 0.5 || inX > step - 0.5) return 0.0;
-    return Hash(vec3(face, storey, pane)) < uWindows ? 2.0 : 1.0;
+    float storeyHeight = StoreyHeight(style), storey = floor((y - 4.0) / storeyHeight), inY = y - 4.0 - storey * storeyHeight;
+    float width = len - 1.0, bays = max(1.0, floor(width / (2.5 + 1.3 * fract(look.y * 7.31)) + 0.5)), bay = width / bays;
+    float x = along - 0.5, pane = floor(x / bay), inX = abs(x - pane * bay - bay * 0.5);
+    if (x < 0.0 || x > width) return 0.0;
+    float paneWidth = clamp(bay * (0.5 + 0.2 * fract(look.y * 3.77)), 1.2, min(1.8, bay - 0.5));
+    float paneHeight = min(storeyHeight - 1.4, 1.45 + 0.45 * fract(look.y * 5.13)), up = inY - 0.9;
+    if (look.y > 0.5 && inY < 0.16) return 4.0;
+    if (up < 0.0) return up > -0.12 && inX < paneWidth * 0.5 + 0.1 ? 4.0 : 0.0;
+    if (inX > paneWidth * 0.5 || up > paneHeight) return 0.0;
+    if (inX > paneWidth * 0.5 - 0.07 || up < 0.07 || up > paneHeight - 0.07 || (paneWidth > 1.45 && inX < 0.035)) return 3.0;
+    float share = clamp(uWindows + (look.y - 0.5) * 1.6 * uWindows * (1.0 - uWindows), 0.0, 1.0);
+    look.x = 0.72 + 0.28 * Hash(vec3(face, storey, pane + 17.0));
+    return Hash(vec3(face, storey, pane)) < share ? 2.0 : 1.0;
+}
+
+// What a part of the facade is made of, from the wall's own colour.
+vec3 FacadeAlbedo(float part, vec2 look, vec3 wall, vec3 toEye, vec3 normal) {
+    if (part < 0.5) return wall;
+    if (part < 1.5) {
+        // Dark glass gives back some of the sky, more at a glancing look.
+        float glance = 1.0 - max(dot(normal, toEye), 0.0);
+        return mix(ToLinear(uDarkWindowColor.rgb), ToLinear(uFogColor), glance * glance * 0.6);
+    }
+    if (part < 3.5) return look.y > 0.6 ? vec3(0.7) : wall * 0.3;
+    if (part < 4.5) return min(wall * 1.5 + 0.05, vec3(1.0));
+    return ToLinear(mix(vec3(0.55, 0.12, 0.1), vec3(0.1, 0.3, 0.5), fract(look.y * 11.0)));
 }
 #endif
 
@@ -128,13 +164,14 @@ void main() {
     vec4 albedo = uColor;
 #endif
     albedo.rgb = ToLinear(albedo.rgb);
+    vec3 toEye = normalize(uCameraPos - vWorldPos);
 #if LIT_WINDOWS
-    float window = Window();
-    albedo = window > 0.0 ? vec4(ToLinear(uDarkWindowColor.rgb), uDarkWindowColor.a) : vec4(Surface(albedo.rgb, normal), albedo.a);
+    vec2 look;
+    float window = Window(look);
+    albedo.rgb = FacadeAlbedo(window, look, Surface(albedo.rgb, normal), toEye, normal);
 #else
     albedo.rgb = Surface(albedo.rgb, normal);
 #endif
-    vec3 toEye = normalize(uCameraPos - vWorldPos);
     vec3 light = uAmbient + vVertexLight;
 #ifdef LIT_DIRECTIONAL
     // Known when the program is built: the brightest sun first, the other suns, then points.
@@ -162,7 +199,7 @@ void main() {
     color = mix(uFogColor, ToDisplay(color, uExposure), exp(-fogged * fogged));
 #if LIT_WINDOWS
     // A lit window glows through dusk and haze alike.
-    if (window > 1.5) color = uLitWindowColor.rgb;
+    if (window > 1.5 && window < 2.5) color = uLitWindowColor.rgb * look.x;
 #endif
     fragColor = vec4(color, albedo.a);
 }

@@ -10,46 +10,73 @@ namespace skid::CityMeshes {
 namespace {
 // The window grid, as the building shader draws it from a street side's coordinates.
 constexpr float kGroundFloor = 4.0f;     // m, shop fronts below
-constexpr float kFirstWindow = 4.9f;     // m, sill of the lowest row of windows
-constexpr float kStorey = 3.5f;          // m a floor
-constexpr float kPaneHeight = 1.7f;      // m
-constexpr float kRoofMargin = 0.6f;      // m of wall at least above the top row
+constexpr float kPaneTop = 2.8f;         // m above a storey's floor that its pane reaches at most (sill and pane)
 constexpr float kStride = 256;           // windows on sides up to kStride - 2 m long, up to that high
-constexpr int kFaces = 64;               // street sides told apart by the window hash
+constexpr int kStyles = 64;              // looks of a facade, one a building
+constexpr float kCorniceDepth = 0.22f;   // m the roof's edge stands out from the walls
+constexpr float kCorniceHeight = 0.5f;   // m of it below the roof line
+constexpr float kParapet = 0.35f;        // m it rises above the roof
 constexpr float kPaintHeight = 0.015f;   // m road paint above the asphalt
+const Vector2 kPlainWall{-1, 0}, kCornice{-2, 0};
 
 float Next(std::uint32_t& state) {
     state = state * 1664525u + 1013904223u;
     return static_cast<float>(state >> 8) / static_cast<float>(1u << 24);
 }
 
-// The top of a building's highest row of windows, or of its shop front.
-float WindowsTop(float height) {
-    const float highest = std::min(height, kStride - 2) - kRoofMargin;
-    float top = kGroundFloor;
-    for (float y = kFirstWindow; y + kPaneHeight < highest; y += kStorey) top = y + kPaneHeight;
-    return std::min(top, height);
+// The building shader's StoreyHeight: the same sum, so that windows end on a storey line.
+float StoreyHeight(int style) {
+    const float golden = float(style) * 0.618034f;
+    return 3.0f + 0.5f * (golden - std::floor(golden));
+}
+
+// The top of a building's highest storey of windows, or of its shop front: as many storeys as
+// have their panes below the cornice.
+float WindowsTop(float height, int style) {
+    const float under = std::min(height, kStride - 2) - kCorniceHeight, storey = StoreyHeight(style);
+    const float storeys = std::max(0.0f, std::floor((under - kPaneTop + storey - kGroundFloor) / storey));
+    return std::min(kGroundFloor + storeys * storey, under);
 }
 
 // A side of a building from `a` to `b` along the ground, `y0` to `y1` high. With windows, its
 // coordinates say where each point lies on the side: u = kStride * face + 1 + metres along,
-// v = kStride * (side length in half metres) + 1 + height; without, u = -1.
-void Side(MeshBuilder& mesh, Vector3 a, Vector3 b, Vector3 n, float y0, float y1, int face, int subMesh) {
+// v = kStride * (side length in half metres) + 1 + height; without, `plain`.
+void Side(MeshBuilder& mesh, Vector3 a, Vector3 b, Vector3 n, float y0, float y1, int face, int subMesh, Vector2 plain = kPlainWall) {
     const float length = Distance(a, b), lengthCode = kStride * std::round(length * 2) + 1;
     auto at = [&](Vector3 p, float along, float y) {
-        const Vector2 uv = face < 0 ? Vector2{-1, 0} : Vector2{kStride * float(face) + 1 + along, lengthCode + y};
+        const Vector2 uv = face < 0 ? plain : Vector2{kStride * float(face) + 1 + along, lengthCode + y};
         return Vertex{{p.x, y, p.z}, n, uv};
     };
     mesh.AddQuad(at(a, 0, y0), at(b, length, y0), at(b, length, y1), at(a, 0, y1), n, subMesh);
 }
 
-// Four walls and a roof; the street sides carry windows up to the top row and plain wall above.
+// A flat quad at height y over x0..x1, z0..z1, facing up or down.
+void Flat(MeshBuilder& mesh, float x0, float z0, float x1, float z1, float y, bool up, Vector2 uv, int subMesh) {
+    const Vector3 n{0, up ? 1.0f : -1.0f, 0};
+    const Vertex a{{x0, y, z0}, n, uv}, b{{x1, y, z0}, n, uv}, c{{x1, y, z1}, n, uv}, d{{x0, y, z1}, n, uv};
+    if (up) mesh.AddQuad(a, b, c, d, n, subMesh);
+    else mesh.AddQuad(a, d, c, b, n, subMesh);
+}
+
+// The roof's edge: a band of stone standing out round the top of the walls, rising into a
+// parapet; its top closes the roof.
+void Cornice(MeshBuilder& mesh, float x0, float z0, float x1, float z1, float h, int subMesh) {
+    const float d = kCorniceDepth, y0 = h - kCorniceHeight, y1 = h + kParapet;
+    x0 -= d, z0 -= d, x1 += d, z1 += d;
+    Side(mesh, {x0, 0, z1}, {x0, 0, z0}, {-1, 0, 0}, y0, y1, -1, subMesh, kCornice);
+    Side(mesh, {x1, 0, z0}, {x1, 0, z1}, {1, 0, 0}, y0, y1, -1, subMesh, kCornice);
+    Side(mesh, {x0, 0, z0}, {x1, 0, z0}, {0, 0, -1}, y0, y1, -1, subMesh, kCornice);
+    Side(mesh, {x1, 0, z1}, {x0, 0, z1}, {0, 0, 1}, y0, y1, -1, subMesh, kCornice);
+    Flat(mesh, x0, z0, x1, z1, y1, true, kPlainWall, subMesh);
+    Flat(mesh, x0, z0, x1, z1, y0, false, kCornice, subMesh);
+}
+
+// Four walls under a cornice; the street sides carry windows up to the top storey and plain
+// wall above. One style a building, so that its sides match; each side its own face number, so
+// that their panes light apart.
 void Building(MeshBuilder& mesh, const CityBuilding& b, Vector3 origin, std::uint32_t& rng) {
     const float x0 = b.footprint.minX - origin.x, x1 = b.footprint.maxX - origin.x;
     const float z0 = b.footprint.minZ - origin.z, z1 = b.footprint.maxZ - origin.z, h = b.height;
-    const Vector3 up{0, 1, 0};
-    const Vertex roof[4] = {{{x0, h, z0}, up, {-1, 0}}, {{x1, h, z0}, up, {-1, 0}}, {{x1, h, z1}, up, {-1, 0}}, {{x0, h, z1}, up, {-1, 0}}};
-    mesh.AddQuad(roof[0], roof[1], roof[2], roof[3], up, b.colour);
     struct Wall {
         CitySide side;
         Vector3 a, b, n;
@@ -58,15 +85,18 @@ void Building(MeshBuilder& mesh, const CityBuilding& b, Vector3 origin, std::uin
                           {kEast, {x1, 0, z0}, {x1, 0, z1}, {1, 0, 0}},
                           {kSouth, {x0, 0, z0}, {x1, 0, z0}, {0, 0, -1}},
                           {kNorth, {x0, 0, z1}, {x1, 0, z1}, {0, 0, 1}}};
-    const float top = WindowsTop(h);
-    for (const Wall& w : walls) {
+    const int style = std::min(static_cast<int>(Next(rng) * kStyles), kStyles - 1);
+    const float top = WindowsTop(h, style);
+    for (int i = 0; i < 4; ++i) {
+        const Wall& w = walls[i];
         if (!(b.streetSides & w.side) || Distance(w.a, w.b) > kStride - 2) {
             Side(mesh, w.a, w.b, w.n, 0, h, -1, b.colour);
             continue;
         }
-        Side(mesh, w.a, w.b, w.n, 0, top, static_cast<int>(Next(rng) * (kFaces - 1)), b.colour);
+        Side(mesh, w.a, w.b, w.n, 0, top, style * 4 + i, b.colour);
         if (top < h) Side(mesh, w.a, w.b, w.n, top, h, -1, b.colour);
     }
+    Cornice(mesh, x0, z0, x1, z1, h, b.colour);
 }
 
 void Box(MeshBuilder& mesh, const std::shared_ptr<Mesh>& unit, Vector3 centre, Vector3 size, int subMesh) {
