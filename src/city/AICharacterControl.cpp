@@ -6,6 +6,7 @@
 #include "platform/core/SceneObject.h"
 #include "platform/core/World.h"
 #include "platform/nav/NavMeshAgent.h"
+#include "platform/physics/RigidBody.h"
 
 namespace skid {
 
@@ -43,11 +44,15 @@ void AICharacterControl::OnContactBegin(const Contact& contact) {
     if (struck_ || !contact.otherObject || !contact.otherObject->CompareTag("Player")) return;
     struck_ = true;
     if (manager_) ++manager_->humansStruck;
+    const RigidBody* own = orginal->GetComponent<RigidBody>();
+    const Vector3 blow = own ? own->velocity() : Vector3{};
     orginal->SetActive(false);
     if (SceneObject* dead = dieObject.get()) {
         dead->SetParent(nullptr, true);
         dead->node().SetPositionAndRotation(orginal->node().position(), orginal->node().rotation());
         dead->SetActive(true);
+        // A body in the dead model falls on from the blow the pedestrian took.
+        if (RigidBody* fall = dead->GetComponentInChildren<RigidBody>()) fall->SetVelocity(blow);
         dead->AddComponent<Destroyer>();
     }
     world().Destroy(*orginal);

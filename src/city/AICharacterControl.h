@@ -1,7 +1,8 @@
 #pragma once
 // A pedestrian that roams the navigation mesh: at rest it draws a random point and walks there.
 // Struck by the player's car it is replaced on the spot by its dead model (its first child),
-// which goes 5 seconds later; the pedestrian itself goes at the end of the frame.
+// which goes 5 seconds later; the pedestrian itself goes at the end of the frame. A body in the
+// dead model takes the pedestrian's speed from the blow and falls on under the physics.
 
 #include <limits>
 

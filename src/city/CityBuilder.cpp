@@ -7,6 +7,7 @@
 
 #include "city/CityMeshes.h"
 #include "platform/core/World.h"
+#include "platform/nav/NavAreaBox.h"
 #include "platform/nav/NavWalkable.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/Collider.h"
@@ -19,6 +20,7 @@ constexpr int kJunctionArea = 0;
 constexpr int kStretchArea = 1;
 constexpr int kPavementArea = 2;
 constexpr int kCrossingArea = 3;
+constexpr float kAreaReach = 0.2f;     // m up and down from the road that a street area marks
 constexpr float kWallThickness = 1;
 constexpr float kVerge = 150;          // m of land drawn beyond the wall, into the fog
 constexpr float kGroundDepth = 1;      // m of the ground's collider below the road
@@ -204,14 +206,16 @@ void CityBuilder::BuildBarriers(SceneObject& city) {
     }
 }
 
-// Stretches of street, crossings and the plaza as slabs as deep as the ground and flush with it,
-// each marking its area over the junction area of the bare ground. (A thin slab would push what
-// sinks into it out through its bottom.)
+// Stretches of street, crossings and the plaza marked over the junction area of the bare ground.
 void CityBuilder::BuildStreetAreas(SceneObject& city) {
     auto areas = [&](const char* name, const std::vector<CityRect>& rects, int area) {
         auto o = Made(name, "Road", {});
-        for (const CityRect& r : rects) Collide(*o, r.Centre(-kGroundDepth / 2), {r.Width(), kGroundDepth, r.Depth()});
-        Walkable(*o, area);
+        for (const CityRect& r : rects) {
+            auto& box = o->AddComponent<NavAreaBox>();
+            box.center = r.Centre();
+            box.size = {r.Width(), kAreaReach, r.Depth()};
+            box.area = area;
+        }
         city.AddChild(std::move(o));
     };
     areas("Stretches", layout_->roadStretches(), kStretchArea);

@@ -58,14 +58,7 @@ TEST_F(CityScene, TheRoadIsOneGroundAtLeast600MetresSquareTaggedRoad) {
     EXPECT_GE(box->size.x, 600);
     EXPECT_GE(box->size.z, 600);
     EXPECT_NEAR(box->center.y + box->size.y / 2, 0, 1e-4f) << "the road's top at y = 0";
-    // The street areas over it are slabs as deep as it, flush with its top and within it.
-    for (const BoxCollider* area : CollidersTagged("Road")) {
-        if (area == box) continue;
-        EXPECT_NEAR(area->center.y + area->size.y / 2, 0, 1e-4f) << area->object().Path();
-        EXPECT_NEAR(area->size.y, box->size.y, 1e-4f) << area->object().Path();
-        EXPECT_LE(std::fabs(area->center.x) + area->size.x / 2, box->size.x / 2 + 1e-3f) << area->object().Path();
-        EXPECT_LE(std::fabs(area->center.z) + area->size.z / 2, box->size.z / 2 + 1e-3f) << area->object().Path();
-    }
+    EXPECT_EQ(CollidersTagged("Road").size(), 1u) << "one large collider for the whole road";
 }
 
 // Blocks are raised pavements; on them buildings of many heights and colours, lamps and trees,

@@ -1,6 +1,7 @@
 #include "platform/nav/NavComponents.h"
 
 #include "platform/data/ComponentRegistry.h"
+#include "platform/nav/NavAreaBox.h"
 #include "platform/nav/NavMeshAgent.h"
 #include "platform/nav/NavMeshObstacle.h"
 #include "platform/nav/NavMeshSettings.h"
@@ -10,6 +11,10 @@ namespace skid {
 
 void RegisterNavComponents(ComponentRegistry& registry) {
     registry.Register<NavWalkable>("NavWalkable").Field("area", &NavWalkable::area);
+    registry.Register<NavAreaBox>("NavAreaBox")
+        .Field("center", &NavAreaBox::center)
+        .Field("size", &NavAreaBox::size)
+        .Field("area", &NavAreaBox::area);
     registry.Register<NavMeshSettings>("NavMeshSettings")
         .Field("agentRadius", &NavMeshSettings::agentRadius)
         .Field("agentHeight", &NavMeshSettings::agentHeight)

@@ -7,6 +7,7 @@
 
 #include "platform/core/SceneObject.h"
 #include "platform/core/World.h"
+#include "platform/nav/NavAreaBox.h"
 #include "platform/nav/NavWalkable.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/RigidBody.h"
@@ -123,6 +124,24 @@ private:
     float minUpward_;
 };
 
+NavAreaVolume AreaVolume(const NavAreaBox& box) {
+    const Node& node = box.object().node();
+    const Vector3 origin = node.TransformPoint(box.center), half = box.size * 0.5f;
+    const Quaternion rotation = node.rotation();
+    NavAreaVolume v;
+    const float corners[4][2] = {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
+    for (int i = 0; i < 4; ++i) {
+        const Vector3 c = origin + rotation * Vector3{corners[i][0] * half.x, 0, corners[i][1] * half.z};
+        v.footprint[3 * i] = c.x;
+        v.footprint[3 * i + 1] = c.y;
+        v.footprint[3 * i + 2] = c.z;
+    }
+    v.bottom = origin.y - half.y;
+    v.top = origin.y + half.y;
+    v.area = static_cast<unsigned char>(std::clamp(box.area, 0, kNavAreaCount - 1) + 1);
+    return v;
+}
+
 // A collider that moves with a body is no part of the ground.
 bool IsStatic(const Collider& c) { return c.object().GetComponentInParent<RigidBody>() == nullptr; }
 
@@ -142,6 +161,7 @@ std::uint64_t NavGeometry::Hash(const NavBuildSettings& s) const {
     mix(triangles.data(), triangles.size() * sizeof(int));
     mix(areas.data(), areas.size());
     mix(solids.data(), solids.size() * sizeof(NavSolid));
+    mix(areaVolumes.data(), areaVolumes.size() * sizeof(NavAreaVolume));
     mix(&s, sizeof s);
     return h;
 }
@@ -158,6 +178,10 @@ NavGeometry GatherNavGeometry(World& world, const NavBuildSettings& settings) {
         const bool walks = walkable && walkable->isActiveAndEnabled();
         gather.Add(*c, walks ? std::clamp(walkable->area, 0, kNavAreaCount - 1) : -1);
     }
+    for (NavAreaBox* box : world.FindObjectsOfType<NavAreaBox>())
+        if (box->isActiveAndEnabled()) out.areaVolumes.push_back(AreaVolume(*box));
+    std::stable_sort(out.areaVolumes.begin(), out.areaVolumes.end(),
+                     [](const NavAreaVolume& a, const NavAreaVolume& b) { return a.area < b.area; });
     return out;
 }
 

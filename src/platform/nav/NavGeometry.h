@@ -1,6 +1,7 @@
 #pragma once
 // The triangles the navigation mesh is cut from: every static collider of the world, each
-// triangle marked with the area type of its walkable surface or as not walkable.
+// triangle marked with the area type of its walkable surface or as not walkable, and the boxes
+// that give the ground inside them another area type.
 
 #include <cstdint>
 #include <vector>
@@ -20,6 +21,13 @@ struct NavSolid {
     float minX, maxX, minZ, maxZ;
 };
 
+// Ground inside an upright box marked with another area type.
+struct NavAreaVolume {
+    float footprint[12];  // x, y, z of four corners in order round the box
+    float bottom, top;    // world heights
+    unsigned char area;   // the area type + 1
+};
+
 struct NavGeometry {
     static constexpr unsigned char kNotWalkable = 0;
 
@@ -27,6 +35,7 @@ struct NavGeometry {
     std::vector<int> triangles;        // three vertex indices each
     std::vector<unsigned char> areas;  // per triangle: kNotWalkable, or the area type + 1
     std::vector<NavSolid> solids;
+    std::vector<NavAreaVolume> areaVolumes;  // lowest area first, so that the highest wins
     Vector3 min, max;                  // bounds of every vertex; empty when min > max
 
     bool AnyWalkable() const;

@@ -128,6 +128,12 @@ void MarkSolids(rcContext& ctx, const NavGeometry& g, const rcConfig& c, rcCompa
     }
 }
 
+// The ground inside an area box takes its area type; walls and the erosion stay as they were.
+void MarkAreas(rcContext& ctx, const NavGeometry& g, rcCompactHeightfield& chf) {
+    for (const NavAreaVolume& v : g.areaVolumes)
+        rcMarkConvexPolyArea(&ctx, v.footprint, 4, v.bottom, v.top, v.area, chf);
+}
+
 // Recast's pipeline for one tile: rasterise, filter, erode, regions, contours, polygons, detail.
 // Returns Detour tile data (owned by the caller) or null when the tile holds nothing walkable.
 unsigned char* BuildTile(const NavGeometry& g, const NavTileGrid& grid, int tx, int tz, TileInput& in, int& dataSize,
@@ -161,6 +167,7 @@ unsigned char* BuildTile(const NavGeometry& g, const NavTileGrid& grid, int tx, 
     solid.reset();
     MarkSolids(ctx, g, c, *chf);
     if (!rcErodeWalkableArea(&ctx, c.walkableRadius, *chf)) return nullptr;
+    MarkAreas(ctx, g, *chf);
     // Monotone regions: a third of the watershed's cost on a city, for longer, thinner polygons
     // that the agents' path smoothing straightens out.
     if (!rcBuildRegionsMonotone(&ctx, *chf, c.borderSize, c.minRegionArea, c.mergeRegionArea)) return nullptr;

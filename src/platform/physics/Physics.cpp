@@ -21,6 +21,7 @@ namespace {
 constexpr float kMinExtent = 1e-3f;
 constexpr int kDrivenMeets = btBroadphaseProxy::AllFilter ^ btBroadphaseProxy::StaticFilter;
 constexpr btScalar kTouching = 0.001f;
+constexpr btScalar kAlreadyTouching = 1e-3f;  // share of a step's sweep within which a hit was there at its start
 constexpr float kStaticCell = 64;  // metres a side of a static cell; a larger collider stands alone
 constexpr btScalar kFarthestCell = 1e6f;  // cells counted from the origin, at most  // a pair begins touching within this distance; stays while Bullet keeps points
 
@@ -265,6 +266,9 @@ struct SweepHit : btCollisionWorld::ClosestConvexResultCallback {
         const btVector3 n = normalInWorldSpace ? r.m_hitNormalLocal
                                                : r.m_hitCollisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
         if (n.dot(motion) >= -0.01f * motion.length()) return 1;
+        // What it already touches where the step starts (the ground it slides on) is the
+        // solver's to hold: stopped there, a sliding body would hang with its speed intact.
+        if (r.m_hitFraction <= kAlreadyTouching) return 1;
         return ClosestConvexResultCallback::addSingleResult(r, normalInWorldSpace);
     }
 

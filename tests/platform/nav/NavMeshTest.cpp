@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "platform/nav/NavFixture.h"
+#include "platform/nav/NavAreaBox.h"
 #include "platform/log/Log.h"
 #include "platform/nav/NavMeshSettings.h"
 
@@ -49,6 +50,32 @@ TEST_F(NavFixture, LiesOnTheGroundNotACellAboveIt) {
         ASSERT_TRUE(navigation.SamplePosition({3, top + 1, 3}, hit, 2, kNavAllAreas));
         EXPECT_NEAR(hit.position.y, top, 0.02f);
         world.DestroyImmediate(road);
+    }
+}
+
+// Area boxes paint the road without standing in the way: the ground inside takes the box's area,
+// the higher where two overlap, a pavement beside stays as it was, and nothing is cut round them.
+TEST_F(StreetMesh, AreaBoxesGiveTheGroundInsideThemTheirArea) {
+    constexpr int kStretch = 2, kCrossing = 3;
+    SceneObject& paint = world.CreateObject("Paint");
+    auto box = [&](Vector3 centre, Vector3 size, int area) {
+        NavAreaBox& b = paint.AddComponent<NavAreaBox>();
+        b.center = centre;
+        b.size = size;
+        b.area = area;
+    };
+    box({-10, 0, 0}, {20, 0.4f, 8}, kStretch);  // the road's west half
+    box({-10, 0, 0}, {3, 0.4f, 8}, kCrossing);  // across it
+    struct Case {
+        Vector3 at;
+        int area;
+    };
+    for (const Case c : {Case{{-3, 0, 1}, kStretch}, Case{{-10, 0, 2}, kCrossing}, Case{{10, 0, 1}, kRoad},
+                         Case{{-10, 0, 6}, kPavement}, Case{{-3, 0, -6}, kPavement}}) {
+        NavMeshHit hit;
+        ASSERT_TRUE(navigation.SamplePosition(c.at, hit, 0.3f, kNavAllAreas)) << c.at.x << ", " << c.at.z;
+        EXPECT_EQ(hit.area, c.area) << c.at.x << ", " << c.at.z;
+        EXPECT_LT(hit.distance, 0.2f) << "no hole round the box";
     }
 }
 

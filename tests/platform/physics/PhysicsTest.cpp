@@ -114,6 +114,28 @@ TEST_F(PhysicsStepping, AWallStopsABodyAtHighSpeed) {
     EXPECT_LT(ball.node().position().z, 30.0f);
 }
 
+// A body struck down, thrown along a city's ground faster than it is thick each step, tumbles
+// and slides to a stop by friction, about where v² / (2 μ g) says, rather than hanging on the
+// ground it touches with its speed kept (far from the origin the sweep met the ground it slid on).
+TEST_F(PhysicsStepping, ABodySlidingFastOnTheGroundStopsByFriction) {
+    StaticBox("Ground", {0, -0.5f, 0}, {608, 1, 608}).GetComponent<BoxCollider>()->friction = 0.5f;
+    SceneObject& o = world.CreateObject("Fallen");
+    const Vector3 from{3.5f, 0.91f, -190};
+    o.node().SetPosition(from);
+    BoxCollider& box = o.AddComponent<BoxCollider>();
+    box.size = {0.46f, 1.82f, 0.3f};
+    box.friction = 1;
+    RigidBody& body = o.AddComponent<RigidBody>();
+    body.mass = 70;
+    Run(0.2);
+    body.SetVelocity({0, 0, 14});  // 0.28 m a step against 0.15 m half thickness
+    body.SetAngularVelocity({6, 0, 0});  // struck at the legs, it tips over forward
+    Run(5);
+    EXPECT_LT(body.velocity().Length(), 0.05f);
+    const float slid = o.node().position().z - from.z, expected = 14 * 14 / (2 * 0.5f * 9.81f);
+    EXPECT_NEAR(slid, expected, expected * 0.25f);
+}
+
 TEST_F(PhysicsStepping, InterpolatedBodiesAreDrawnBetweenTheLastTwoSteps) {
     RigidBody& body = DynamicSphere("Ball", {0, 0, 0});
     body.useGravity = false;
