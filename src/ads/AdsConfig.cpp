@@ -4,13 +4,14 @@
 
 #include <algorithm>
 #include <cctype>
-#include <fstream>
 #include <cstdint>
 #include <functional>
 #include <limits>
 #include <map>
 #include <optional>
 #include <sstream>
+
+#include "platform/core/WholeFile.h"
 
 namespace skid {
 namespace {
@@ -208,14 +209,12 @@ bool AdsConfig::Parse(const std::string& fileName, const std::string& text, AdsC
 }
 
 bool AdsConfig::Load(const std::filesystem::path& file, AdsConfig& config, std::string& error) {
-    std::ifstream in(file);
-    if (!in) {
-        error = file.string() + ": cannot be read";
+    std::string text, reason;
+    if (!ReadWholeFile(file, text, reason)) {
+        error = file.string() + ": cannot be read (" + reason + ")";
         return false;
     }
-    std::ostringstream text;
-    text << in.rdbuf();
-    return Parse(file.string(), text.str(), config, error);
+    return Parse(file.string(), text, config, error);
 }
 
 }  // namespace skid

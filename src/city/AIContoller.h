@@ -17,12 +17,13 @@ class AIContoller : public Component {
 public:
     static Ref<AIContoller> manager;  // the most recently created instance
 
-    int maxHumans = 8;  // pedestrians in play at once [Limit: >= 0]
-    int maxCars = 8;    // traffic cars in play at once [Limit: >= 0]
+    static constexpr int kMostInPlay = 64;
+    int maxHumans = 8;  // pedestrians in play at once [Limit: 0 to kMostInPlay]
+    int maxCars = 8;    // traffic cars in play at once [Limit: 0 to kMostInPlay]
     std::vector<std::shared_ptr<const ObjectTemplate>> carTemplates;
     std::vector<std::shared_ptr<const ObjectTemplate>> humansTemplates;
-    int currentHumans = 0;  // pedestrians holding a place
-    int currentCars = 0;    // traffic cars holding a place
+    int currentHumans = 0;  // pedestrians holding a place [Limit: 0 to kMostInPlay]
+    int currentCars = 0;    // traffic cars holding a place [Limit: 0 to kMostInPlay]
 
     // Since the scene loaded, for the run report.
     int humansMade = 0;

@@ -154,7 +154,7 @@ void CityBuilder::BuildBlock(SceneObject& city, const CityBlock& block, int inde
     }
     std::vector<std::shared_ptr<Material>> looks(buildingMaterials.begin(), buildingMaterials.end());
     looks.resize(static_cast<std::size_t>(s.colours));
-    Draw(*buildings, MeshFor([&] { return CityMeshes::Buildings(block, origin, static_cast<std::uint32_t>(s.seed * 7919 + index)); }), looks);
+    Draw(*buildings, MeshFor([&] { return CityMeshes::Buildings(block, origin, static_cast<std::uint32_t>(s.seed) * 7919u + static_cast<std::uint32_t>(index)); }), looks);
 
     auto furniture = Made("StreetFurniture", "Wall", {});
     for (const Vector3& lamp : layout_->lamps())

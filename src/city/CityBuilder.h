@@ -35,8 +35,8 @@ public:
     // Shop windows, placed in order on the ground floors beside street number shopStreet (a street
     // running south to north), from block row shopRow northward, west side first.
     std::vector<std::shared_ptr<const ObjectTemplate>> shopWindows;
-    int shopStreet = 4;
-    int shopRow = 0;
+    int shopStreet = 4;  // [Limit: 0 to kMostBlocks]
+    int shopRow = 0;     // [Limit: 0 to kMostBlocks]
     // Light furniture, each list taken in turn: by the kerb beside every other lamp, on the
     // blocks' corners, at the ends of the plaza's barriers.
     std::vector<std::shared_ptr<const ObjectTemplate>> kerbsideProps, cornerProps, plazaProps;

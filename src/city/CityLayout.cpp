@@ -14,12 +14,14 @@ float Next(std::uint32_t& state) {
 }
 
 CitySettings Bounded(CitySettings s) {
-    s.blocksX = std::clamp(s.blocksX, 1, 32);
-    s.blocksZ = std::clamp(s.blocksZ, 1, 32);
+    s.blocksX = std::clamp(s.blocksX, 1, CitySettings::kMostBlocks);
+    s.blocksZ = std::clamp(s.blocksZ, 1, CitySettings::kMostBlocks);
     s.blockSize = std::clamp(s.blockSize, 20.0f, 400.0f);
     s.streetWidth = std::clamp(s.streetWidth, 6.0f, 60.0f);
     s.pavementWidth = std::clamp(s.pavementWidth, 1.0f, s.blockSize / 4);
-    s.plazaBlocks = std::max(s.plazaBlocks, 0);
+    s.plazaColumn = std::clamp(s.plazaColumn, -CitySettings::kMostBlocks, CitySettings::kMostBlocks);
+    s.plazaRow = std::clamp(s.plazaRow, -CitySettings::kMostBlocks, CitySettings::kMostBlocks);
+    s.plazaBlocks = std::clamp(s.plazaBlocks, 0, CitySettings::kMostBlocks);
     s.minHeight = std::max(s.minHeight, 3.0f);
     s.maxHeight = std::max(s.maxHeight, s.minHeight);
     s.lampSpacing = std::max(s.lampSpacing, 5.0f);

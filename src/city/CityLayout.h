@@ -15,14 +15,15 @@
 namespace skid {
 
 struct CitySettings {
-    int blocksX = 8;            // blocks from west to east [Limit: 1 to 32]
-    int blocksZ = 8;            // blocks from south to north [Limit: 1 to 32]
+    static constexpr int kMostBlocks = 32;
+    int blocksX = 8;            // blocks from west to east [Limit: 1 to kMostBlocks]
+    int blocksZ = 8;            // blocks from south to north [Limit: 1 to kMostBlocks]
     float blockSize = 60;       // m a side of a block, its pavement included [Limit: 20 to 400]
     float streetWidth = 14;     // m from kerb to kerb [Limit: 6 to 60]
     float pavementWidth = 4;    // m [Limit: 1 to blockSize / 4]
-    int plazaColumn = 3;        // first block column of the plaza; outside the grid: no plaza
-    int plazaRow = 3;           // first block row of the plaza
-    int plazaBlocks = 2;        // blocks a side of the plaza [Limit: >= 0]
+    int plazaColumn = 3;        // first block column of the plaza; outside the grid: no plaza [Limit: ±kMostBlocks]
+    int plazaRow = 3;           // first block row of the plaza [Limit: ±kMostBlocks]
+    int plazaBlocks = 2;        // blocks a side of the plaza [Limit: 0 to kMostBlocks]
     float minHeight = 9;        // m, lowest building [Limit: >= 3]
     float maxHeight = 60;       // m, tallest building [Limit: >= minHeight]
     float lampSpacing = 30;     // m between street lamps along a pavement [Limit: >= 5]

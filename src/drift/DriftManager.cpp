@@ -88,7 +88,8 @@ void DriftManager::OnApplicationPause(bool paused) {
 
 // The running drift is not banked here: leaving the scene drops it.
 void DriftManager::StoreTotal() {
-    if (totalLoaded) world().Service<StoredPreferences>().WriteInt(kTotalKey, FloorToInt32(totalDriftScore));
+    if (totalLoaded && std::isfinite(totalDriftScore))
+        world().Service<StoredPreferences>().WriteInt(kTotalKey, FloorToInt32(totalDriftScore));
 }
 
 // Ends every pending delayed stop; their routine stays for the next ones.
@@ -159,7 +160,8 @@ void DriftManager::DriftDelayPower() {
 // ---------------------------------------------------------------- shared steps
 
 void DriftManager::ScoringStep(bool withHeatStep) {
-    if (isDriftingTemp && (!roadDetection || isOnRoad)) driftScore = driftScore + speed / 100.0f;
+    // A speed gone wild (a car flung by a fault) earns nothing: no such points may reach the total.
+    if (isDriftingTemp && (!roadDetection || isOnRoad) && std::isfinite(speed)) driftScore = driftScore + speed / 100.0f;
     if (driftScoreMenu && !driftScoreMenu->activeSelf()) {
         driftScoreMenu->SetActive(true);
         StartRoutine("DriftFactor", DriftFactor());
@@ -181,7 +183,7 @@ void DriftManager::BankingStep() {
         driftScore = 0;
         saved = true;
         const float banked = s * f;
-        totalDriftScore = totalDriftScore + banked;
+        if (std::isfinite(banked) && std::isfinite(totalDriftScore + banked)) totalDriftScore = totalDriftScore + banked;
         if (totalDriftScoreText) totalDriftScoreText->SetText(FormatGrouped(FloorToInt32(totalDriftScore)));
     }
     if (driftScoreMenu && driftScoreMenu->activeSelf()) {

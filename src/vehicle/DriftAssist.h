@@ -22,11 +22,11 @@ class VehicleController2017;
 
 class DriftAssist : public Component {
 public:
-    float engageAngle = 4;    // degrees of drift from which the assist works [Limit: >= 0]
-    float minSpeed = 5;       // mph below which it rests [Limit: >= 0]
-    float swingDamping = 12;  // per second: share of the drift angle's swing taken away, at full input [Limit: >= 0]
-    float counterPull = 8;    // per second squared at full counter-steer, per radian beyond holdAngle [Limit: >= 0]
-    float holdAngle = 12;     // degrees of drift that full counter-steer settles toward [Limit: >= 0]
+    float engageAngle = 4;    // degrees of drift from which the assist works [Limit: 0 to 90]
+    float minSpeed = 5;       // mph below which it rests [Limit: 0 to 300]
+    float swingDamping = 12;  // per second: share of the drift angle's swing taken away, at full input [Limit: 0 to 60]
+    float counterPull = 8;    // per second squared at full counter-steer, per radian beyond holdAngle [Limit: 0 to 100]
+    float holdAngle = 12;     // degrees of drift that full counter-steer settles toward [Limit: 0 to 90]
 
     void Start() override;
     void Update() override;

@@ -22,7 +22,7 @@ void RegisterVehicleComponents(ComponentRegistry& registry) {
         .Field("enginePower", &VehicleController2017::enginePower)
         .Field("maxSteer", &VehicleController2017::maxSteer)
         .Field("reversing", &VehicleController2017::reversing)
-        .Field("numberOfGears", &VehicleController2017::numberOfGears)
+        .Field("numberOfGears", &VehicleController2017::numberOfGears, Limit::Between(1, 20))
         .Field("Revs", &VehicleController2017::Revs)
         .Field("GearShiftDelay", &VehicleController2017::GearShiftDelay)
         .Field("brakeLights", &VehicleController2017::brakeLights)
@@ -50,11 +50,12 @@ void RegisterVehicleComponents(ComponentRegistry& registry) {
         .Field("fallLimit", &CarReset::fallLimit)
         .Field("clearance", &CarReset::clearance);
     registry.Register<DriftAssist>("DriftAssist")
-        .Field("engageAngle", &DriftAssist::engageAngle)
-        .Field("minSpeed", &DriftAssist::minSpeed)
-        .Field("swingDamping", &DriftAssist::swingDamping)
-        .Field("counterPull", &DriftAssist::counterPull)
-        .Field("holdAngle", &DriftAssist::holdAngle);
+        // Past these the assist's push outgrows a frame's step and flings the car.
+        .Field("engageAngle", &DriftAssist::engageAngle, Limit::Between(0, 90))
+        .Field("minSpeed", &DriftAssist::minSpeed, Limit::Between(0, 300))
+        .Field("swingDamping", &DriftAssist::swingDamping, Limit::Between(0, 60))
+        .Field("counterPull", &DriftAssist::counterPull, Limit::Between(0, 100))
+        .Field("holdAngle", &DriftAssist::holdAngle, Limit::Between(0, 90));
     registry.Register<WheelRotate>("WheelRotate")
         .Field("wheelFR", &WheelRotate::wheelFR)
         .Field("wheelFL", &WheelRotate::wheelFL)

@@ -27,7 +27,7 @@ public:
     std::vector<Ref<SceneObject>> Wheel_Transforms;   // the wheel meshes; entry i shows wheel collider i
     float enginePower = 1400;                     // motor torque per driven wheel at full throttle, N·m; scales every brake
     float maxSteer = 43;                          // steering angle at full input, degrees
-    int numberOfGears = 10;                       // gears 0 .. numberOfGears - 1 [Limit: >= 1]
+    int numberOfGears = 10;                       // gears 0 .. numberOfGears - 1 [Limit: 1 to 20]
     float GearShiftDelay = 0.3f;                  // seconds an upshift takes [Limit: >= 0]
     std::vector<Ref<Light>> brakeLights;          // intensity 1 on, 0 off
     std::vector<Ref<Light>> reverseLights;

@@ -48,8 +48,8 @@ struct BadAssets : ::testing::Test {
         std::ofstream(path, std::ios::binary) << text;
         return true;
     }
-    skid::testing::RunResult Run() {
-        return skid::testing::RunSkidline("--headless --scene testpad --frames 30 --prefs " + (dir / "p.sqlite3").string(),
+    skid::testing::RunResult Run(const std::string& scene = "testpad") {
+        return skid::testing::RunSkidline("--headless --scene " + scene + " --frames 30 --prefs " + (dir / "p.sqlite3").string(),
                                           "SKIDLINE_ASSETS=" + (dir / "assets").string());
     }
 };
@@ -90,11 +90,27 @@ TEST_F(BadAssets, EachFaultRefusesTheRunWithAMessage) {
          "object 'Car/WheelColliders/FL', component 'WheelCollider', field 'radius': 0 is out of range (above 0)"},
         {"templates/car1.json", wheels, R"("Wheel_Colliders": [{"ref": "WheelColliders/FL"}, {"ref": "WheelColliders/FR"}])",
          "component 'VehicleController2017', field 'Wheel_Colliders': needs at least 4 entries set, got 2"},
+        {"scenes/list.json", R"("file": "scenes/testpad.json")", R"("file": "/dev/zero")",
+         "is longer than 67108864 bytes"},
+        // Each of these once overflowed an int, hung the crowd or flung the car.
+        {"templates/car1.json", R"({"type": "DriftAssist"})", R"({"type": "DriftAssist", "swingDamping": 1e30})",
+         "component 'DriftAssist', field 'swingDamping': 1e+30 is out of range (0 to 60)"},
+        {"templates/car1.json", R"("type": "VehicleController2017")",
+         R"("type": "VehicleController2017", "numberOfGears": -2147483648)",
+         "component 'VehicleController2017', field 'numberOfGears': -2147483648 is out of range (1 to 20)"},
+        {"templates/car1.json", R"("type": "NavMeshObstacle", "radius": 2.1)", R"("type": "NavMeshObstacle", "radius": 1e6)",
+         "component 'NavMeshObstacle', field 'radius': 1000000.0 is out of range (above 0, at most 10)"},
+        {"scenes/city.json", R"("plazaColumn": 3)", R"("plazaColumn": 2147483647)",
+         "component 'CityBuilder', field 'plazaColumn': 2147483647 is out of range (-32 to 32)"},
+        {"scenes/city.json", R"("shopStreet": 4)", R"("shopStreet": -2147483648)",
+         "component 'CityBuilder', field 'shopStreet': -2147483648 is out of range (0 to 32)"},
+        {"scenes/city.json", R"("maxCars": 8)", R"("maxCars": 8, "currentCars": 2147483647)",
+         "component 'AIContoller', field 'currentCars': 2147483647 is out of range (0 to 64)"},
     };
     for (const Case& c : cases) {
         Copy();
         ASSERT_TRUE(Spoil(c.file, c.find, c.replace)) << c.file << " has no " << c.find;
-        const skid::testing::RunResult r = Run();
+        const skid::testing::RunResult r = Run(c.file == "scenes/city.json" ? "city" : "testpad");
         EXPECT_EQ(r.exitCode, 1) << c.says << ": " << r.output.substr(0, 2000);
         EXPECT_NE(r.output.find(c.says), std::string::npos) << c.says << ": " << r.output.substr(0, 2000);
     }

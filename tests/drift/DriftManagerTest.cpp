@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include <functional>
 
 #include "drift/DriftManager.h"
@@ -295,6 +297,37 @@ TEST_F(DriftFixture, TheBankedTotalIsStoredAtOnceWhenTheKeeperStopsOrTheApplicat
         ASSERT_EQ(f.prefs.ReadInt("TotalScores"), 1000) << "no periodic save yet";
         c.stop(f);
         EXPECT_EQ(f.prefs.ReadInt("TotalScores"), FloorToInt32(banked));
+    }
+}
+
+// A car flung by a fault reports speeds past any float; none of it may be banked or stored.
+TEST_F(DriftFixture, PointsThatAreNotFiniteAreNeverBankedOrStored) {
+    struct Case {
+        const char* name;
+        float speed;
+        float runningPoints;  // set before the drift, as scene data may
+    };
+    const Case cases[] = {
+        {"infinite speed", std::numeric_limits<float>::infinity(), 0},
+        {"speed not a number", std::numeric_limits<float>::quiet_NaN(), 0},
+        {"speed whose points overflow", 3e38f, 0},
+        {"infinite running points", 60, std::numeric_limits<float>::infinity()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        DriftRig f;
+        f.prefs.WriteInt("TotalScores", 1000);
+        f.Build(DriftMode::Normal);
+        f.Frames(1);
+        f.wheel->speed = c.speed;
+        f.drift->driftScore = c.runningPoints;
+        const double t0 = f.world.time().time;
+        f.wheel->slipAt = [t0](double t) { return t < t0 + 2.0; };
+        f.Until(t0 + 3.5);  // banked at 3 s, saved at 3 s after the start
+        EXPECT_EQ(f.drift->totalDriftScore, 1000);
+        EXPECT_EQ(f.prefs.ReadInt("TotalScores"), 1000);
+        f.world.SetApplicationPaused(true);
+        EXPECT_EQ(f.prefs.ReadInt("TotalScores"), 1000);
     }
 }
 

@@ -1,9 +1,11 @@
 #include "platform/consent_sdk/ConsentStore.h"
 
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <system_error>
 
+#include "platform/core/WholeFile.h"
 #include "platform/log/Log.h"
 
 namespace skid::consent {
@@ -16,7 +18,11 @@ ConsentStore::ConsentStore(std::filesystem::path file) : file_(std::move(file)) 
 
 std::optional<ConsentChoice> ConsentStore::Load() const {
     if (file_.empty()) return std::nullopt;
-    std::ifstream in(file_);
+    // The file holds one word; anything longer is not a choice this store made.
+    constexpr std::size_t kMostBytes = 256;
+    std::string text, error;
+    if (!ReadWholeFile(file_, text, error, kMostBytes)) return std::nullopt;
+    std::istringstream in(text);
     std::string word;
     if (!(in >> word)) return std::nullopt;
     if (word == kConsent) return ConsentChoice::Consent;

@@ -28,6 +28,7 @@ std::string Limit::Say() const {
     };
     if (highest == std::numeric_limits<double>::infinity())
         return (lowestAllowed ? "at least " : "above ") + number(lowest);
+    if (!lowestAllowed) return "above " + number(lowest) + ", at most " + number(highest);
     return number(lowest) + " to " + number(highest);
 }
 

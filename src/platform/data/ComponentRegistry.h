@@ -40,6 +40,7 @@ struct Limit {
     static Limit Above(double value) { return {value, false}; }
     static Limit AtLeast(double value) { return {value, true}; }
     static Limit Between(double lowest, double highest) { return {lowest, true, highest}; }
+    static Limit Above(double value, double highest) { return {value, false, highest}; }
 
     bool Holds(double value) const;
     std::string Say() const;  // "above 0", "at least 4", "0 to 10000"

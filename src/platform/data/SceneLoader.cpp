@@ -2,13 +2,13 @@
 
 #include <algorithm>
 #include <cmath>
-#include <fstream>
 #include <limits>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <sstream>
 
 #include "platform/core/SceneObject.h"
+#include "platform/core/WholeFile.h"
 #include "platform/core/World.h"
 #include "platform/log/Log.h"
 
@@ -73,11 +73,9 @@ std::optional<FileStamp> StampOf(const std::filesystem::path& path) {
 }
 
 std::string ReadText(const std::filesystem::path& path, const std::string& label) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) throw Refusal{Where{label}.Say("cannot be read (" + path.string() + ")")};
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
+    std::string text, error;
+    if (!ReadWholeFile(path, text, error)) throw Refusal{Where{label}.Say("cannot be read (" + error + ")")};
+    return text;
 }
 
 float Number(const json& v, const Where& at) {

@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <cassert>
 #include <cmath>
-#include <fstream>
 #include <limits>
 #include <sstream>
 
 #include <nlohmann/json.hpp>
 
+#include "platform/core/WholeFile.h"
 #include "platform/input/Input.h"
 
 namespace skid {
@@ -193,7 +193,8 @@ InputScriptSteps Step(const json& v, std::size_t index) {
     if (!v.is_array() || v.size() != 2 || !v[0].is_number_integer() || v[0].get<long long>() < 1 || !v[1].is_number())
         throw Refusal{at + "expected [frames from 1, seconds], got " + Shown(v)};
     const double seconds = v[1].get<double>();
-    if (!(seconds >= 0) || !std::isfinite(seconds)) throw Refusal{at + Shown(v[1]) + " is not a step of seconds"};
+    if (!(seconds >= 0 && seconds <= InputScriptSteps::kMaxSeconds))
+        throw Refusal{at + Shown(v[1]) + " is not a step of seconds from 0 to 1"};
     return {v[0].get<long long>(), seconds};
 }
 
@@ -202,7 +203,15 @@ std::vector<InputScriptSteps> ReadSteps(const json& doc) {
     if (!doc.contains("steps")) return steps;
     const json& list = doc["steps"];
     if (!list.is_array()) throw Refusal{"\"steps\": expected an array of [frames, seconds], got " + Shown(list)};
-    for (std::size_t i = 0; i < list.size(); ++i) steps.push_back(Step(list[i], i));
+    long long frames = 0;
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        steps.push_back(Step(list[i], i));
+        // Checked before adding, so that no count can overflow the sum.
+        if (steps.back().count > InputScriptSteps::kMaxFrames - frames)
+            throw Refusal{"\"steps\"[" + std::to_string(i) + "]: the frames come to more than " +
+                          std::to_string(InputScriptSteps::kMaxFrames)};
+        frames += steps.back().count;
+    }
     return steps;
 }
 
@@ -278,11 +287,9 @@ double InputScript::longestStep() const {
 }
 
 InputScriptResult InputScript::Load(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) return InputScriptResult::Failure(file.string() + ": cannot be read");
-    std::ostringstream text;
-    text << in.rdbuf();
-    return Parse(text.str(), file.string());
+    std::string text, error;
+    if (!ReadWholeFile(file, text, error)) return InputScriptResult::Failure(file.string() + ": cannot be read (" + error + ")");
+    return Parse(text, file.string());
 }
 
 InputScriptResult InputScriptResult::Success(InputScript script) {

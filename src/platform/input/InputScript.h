@@ -43,8 +43,12 @@ struct InputScriptEvent {
 
 // `count` frames in a row that each stepped `seconds`.
 struct InputScriptSteps {
-    long long count = 0;  // [Limit: >= 1]
-    double seconds = 0;   // [Limit: >= 0]
+    // A recording's steps are bounded as --dt is, and its frames (all its counts together) to
+    // some 190 days at 60 frames a second, so that their sum stays far inside a long long.
+    static constexpr long long kMaxFrames = 1'000'000'000;
+    static constexpr double kMaxSeconds = 1.0;
+    long long count = 0;  // [Limit: 1 to kMaxFrames]
+    double seconds = 0;   // [Limit: 0 to kMaxSeconds]
 };
 
 class InputScriptResult;

@@ -36,8 +36,9 @@ void RegisterNavComponents(ComponentRegistry& registry) {
         .Field("updatePosition", &NavMeshAgent::updatePosition)
         .Field("updateRotation", &NavMeshAgent::updateRotation);
     registry.Register<NavMeshObstacle>("NavMeshObstacle")
-        .Field("radius", &NavMeshObstacle::radius)
-        .Field("height", &NavMeshObstacle::height);
+        // A radius far beyond a car's leaves the crowd no room to go round it.
+        .Field("radius", &NavMeshObstacle::radius, Limit::Above(0, 10))
+        .Field("height", &NavMeshObstacle::height, Limit::Above(0, 20));
 }
 
 }  // namespace skid

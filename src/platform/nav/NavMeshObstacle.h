@@ -16,8 +16,8 @@ class RigidBody;
 
 class NavMeshObstacle : public Component {
 public:
-    float radius = 2.0f;  // kept clear by agents, metres [Limit: > 0]
-    float height = 1.5f;  // metres [Limit: > 0]
+    float radius = 2.0f;  // kept clear by agents, metres [Limit: > 0, <= 10]
+    float height = 1.5f;  // metres [Limit: > 0, <= 20]
 
     void OnEnable() override;
     void OnDisable() override;

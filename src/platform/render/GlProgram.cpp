@@ -1,20 +1,16 @@
 #include "platform/render/GlProgram.h"
 
-#include <fstream>
-#include <sstream>
 #include <string_view>
 #include <vector>
+
+#include "platform/core/WholeFile.h"
 
 namespace skid {
 
 namespace {
 bool ReadFile(const std::filesystem::path& path, std::string& text) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    std::ostringstream s;
-    s << in.rdbuf();
-    text = s.str();
-    return true;
+    std::string error;
+    return ReadWholeFile(path, text, error);
 }
 
 // The sources keep to what GLSL 3.30 core and GLSL ES 3.00 both accept; on an OpenGL ES context

@@ -2,13 +2,13 @@
 
 #include <algorithm>
 #include <cmath>
-#include <fstream>
 #include <limits>
 #include <nlohmann/json.hpp>
 #include <stdexcept>
 #include <utility>
 #include <vector>
 
+#include "platform/core/WholeFile.h"
 #include "platform/data/ComponentRegistry.h"
 #include "platform/render/CarBody.h"
 #include "platform/render/Material.h"
@@ -30,7 +30,7 @@ struct Fault : std::runtime_error {
 // Deeper than any entry needs; bounded while parsing, so printing a bad value stays within the stack.
 constexpr int kMaxNesting = 32;
 
-json Parse(std::istream& in) {
+json Parse(const std::string& in) {
     return json::parse(in, [](int depth, json::parse_event_t event, json&) {
         const bool opens = event == json::parse_event_t::object_start || event == json::parse_event_t::array_start;
         if (opens && depth >= kMaxNesting) throw Fault("values nested more than " + std::to_string(kMaxNesting) + " deep");
@@ -319,8 +319,8 @@ void AddBuiltIns(AssetCatalog& catalog) {
 }
 
 bool Load(const std::filesystem::path& file, AssetCatalog& catalog, std::string& error) {
-    std::ifstream in(file);
-    if (!in) {
+    std::string in, reason;
+    if (!ReadWholeFile(file, in, reason)) {
         error = "render assets '" + file.string() + "' cannot be read (is the assets folder there?)";
         return false;
     }

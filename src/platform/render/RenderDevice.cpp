@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/core/Math.h"
+#include "platform/core/WholeFile.h"
 #include "platform/log/Log.h"
 #include "platform/render/GlRenderTarget.h"
 
@@ -79,14 +80,11 @@ RenderDevice::~RenderDevice() {
 bool RenderDevice::Load(const std::filesystem::path& folder, std::string& error) {
     std::string common;
     {
-        std::ifstream in(folder / "common.glsl", std::ios::binary);
-        if (!in) {
+        std::string reason;
+        if (!ReadWholeFile(folder / "common.glsl", common, reason)) {
             error = "shader file '" + (folder / "common.glsl").string() + "' cannot be read (is the assets folder there?)";
             return false;
         }
-        std::ostringstream text;
-        text << in.rdbuf();
-        common = text.str();
     }
     folder_ = folder;
     common_ = common;
