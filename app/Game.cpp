@@ -282,7 +282,7 @@ bool Game::OutputsWritable() const {
     for (const auto& [what, file] : outputs) {
         std::string error;
         if (file.empty() || ProbeWritable(file, error)) continue;
-        Log::Error(std::string(what) + ": cannot write " + error);
+        Log::Error(std::string(what) + ": cannot write '" + file + "': " + error);
         writable = false;
     }
     return writable;
@@ -474,7 +474,7 @@ bool Game::WriteReport() const {
     report["log"] = {{"info", Log::Count(LogLevel::Info)}, {"error", Log::Count(LogLevel::Error)}};
     std::string error;
     if (WriteWholeFile(options_.reportFile, report.dump(2) + "\n", error)) return true;
-    Log::Error("report: cannot write " + error);
+    Log::Error("report: cannot write '" + options_.reportFile + "': " + error);
     return false;
 }
 

@@ -96,7 +96,7 @@ TEST(AdsServices, ProvideBothSdksAndTheBuildSettingsOnlyWhenTheFileReads) {
             EXPECT_TRUE(log.Lines().empty());
         } else {
             ASSERT_EQ(log.Lines().size(), 1u);
-            EXPECT_EQ(log.Lines()[0], (LogLine{LogLevel::Error, "assets/config/missing.json: cannot be read; advertising "
+            EXPECT_EQ(log.Lines()[0], (LogLine{LogLevel::Error, "assets/config/missing.json: cannot be read (No such file or directory); advertising "
                                                                 "runs on the ad manager's scene values"}));
         }
     }

@@ -91,7 +91,7 @@ TEST_F(BadAssets, EachFaultRefusesTheRunWithAMessage) {
         {"templates/car1.json", wheels, R"("Wheel_Colliders": [{"ref": "WheelColliders/FL"}, {"ref": "WheelColliders/FR"}])",
          "component 'VehicleController2017', field 'Wheel_Colliders': needs at least 4 entries set, got 2"},
         {"scenes/list.json", R"("file": "scenes/testpad.json")", R"("file": "/dev/zero")",
-         "is longer than 67108864 bytes"},
+         "scene file '/dev/zero': cannot be read (/dev/zero: it is longer than 67108864 bytes)"},
         // Each of these once overflowed an int, hung the crowd or flung the car.
         {"templates/car1.json", R"({"type": "DriftAssist"})", R"({"type": "DriftAssist", "swingDamping": 1e30})",
          "component 'DriftAssist', field 'swingDamping': 1e+30 is out of range (0 to 60)"},

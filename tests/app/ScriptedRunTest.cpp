@@ -215,7 +215,7 @@ TEST_F(ScriptedRun, AnOutputThatCannotBeWrittenStopsTheRunAtOnce) {
         {" --record " + missing, "record: cannot write '" + missing + "': No such file or directory"},
         {" --record /dev/full", "record: cannot write '/dev/full': No space left on device"},
         {" --screenshot /dev/full --at-frame 400", "screenshot: cannot write '/dev/full': No space left on device"},
-        {" --screenshot " + dir.string(), "screenshot: cannot write '" + dir.string() + "' is a folder"},
+        {" --screenshot " + dir.string(), "screenshot: cannot write '" + dir.string() + "': it is a folder"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.args);

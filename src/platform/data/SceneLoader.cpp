@@ -74,7 +74,7 @@ std::optional<FileStamp> StampOf(const std::filesystem::path& path) {
 
 std::string ReadText(const std::filesystem::path& path, const std::string& label) {
     std::string text, error;
-    if (!ReadWholeFile(path, text, error)) throw Refusal{Where{label}.Say("cannot be read (" + error + ")")};
+    if (!ReadWholeFile(path, text, error)) throw Refusal{Where{label}.Say("cannot be read (" + path.string() + ": " + error + ")")};
     return text;
 }
 

@@ -164,7 +164,7 @@ std::string InputRecorder::ScriptText() const {
 
 bool InputRecorder::Save(const std::filesystem::path& file, std::string& error) const {
     if (WriteWholeFile(file, ScriptText(), error)) return true;
-    error = "record: cannot write " + error;
+    error = "record: cannot write '" + file.string() + "': " + error;
     return false;
 }
 

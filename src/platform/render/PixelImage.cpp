@@ -39,9 +39,9 @@ bool PixelImage::SavePng(const std::string& path) const {
     };
     std::string error;
     if (!stbi_write_png_to_func(append, &png, width_, height_, 4, bytes_.data(), width_ * 4))
-        error = "'" + path + "': the picture could not be encoded";
+        error = "the picture could not be encoded";
     if (error.empty() && WriteWholeFile(path, png, error)) return true;
-    Log::Error("screenshot: cannot write " + error);
+    Log::Error("screenshot: cannot write '" + path + "': " + error);
     return false;
 }
 

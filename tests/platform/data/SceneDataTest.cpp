@@ -205,7 +205,7 @@ TEST_F(SceneDataTest, FaultsRefuseTheWholeFileWithOneMessage) {
          "scene file 'test.json': object 'A', component 'Gauge', field 'onPress': no object at 'Nowhere' for the argument"},
         {"unknown asset or template", R"({ "objects": [ { "name": "A", "components": [ { "type": "Gauge", "spawn": "templates/none.json" } ] } ] })",
          "scene file 'test.json': object 'A', component 'Gauge', field 'spawn': template 'templates/none.json' refused: "
-         "scene file 'templates/none.json': cannot be read (tests/platform/data/fixtures/templates/none.json)"},
+         "scene file 'templates/none.json': cannot be read (tests/platform/data/fixtures/templates/none.json: No such file or directory)"},
         {"a bad template", R"({ "objects": [ { "name": "A", "template": "templates/broken.json" } ] })",
          "scene file 'test.json': object 'A': template 'templates/broken.json' refused: scene file "
          "'templates/broken.json': object 'B', component 'Gauge', field 'weight': expected a number, got \"heavy\""},

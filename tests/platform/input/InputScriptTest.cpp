@@ -290,7 +290,7 @@ TEST(InputScriptParse, TextThatIsNotJsonIsRefusedWithTheParserPosition) {
 TEST(InputScriptParse, AFileThatCannotBeReadNamesIt) {
     InputScriptResult r = InputScript::Load("tests/platform/input/no-such-script.json");
     EXPECT_FALSE(r.ok());
-    EXPECT_EQ(r.error(), "tests/platform/input/no-such-script.json: cannot be read");
+    EXPECT_EQ(r.error(), "tests/platform/input/no-such-script.json: cannot be read (No such file or directory)");
 }
 
 }  // namespace
