@@ -54,6 +54,23 @@ std::shared_ptr<Material> Sky(std::string name, Color overhead, Color horizon, C
     return m;
 }
 
+// The light a sky brings to a scene with a SkyLight: ambient, fog, sun (alpha: intensity), the
+// sun's height, exposure, bloom and the lamps' share.
+struct SkyLightLook {
+    Color ambient, fog, sun;
+    float sunPitch, exposure, bloom, lamps;
+};
+
+void GiveLight(Material& sky, const SkyLightLook& l) {
+    sky.SetColor("_LightAmbient", l.ambient);
+    sky.SetColor("_LightFog", l.fog);
+    sky.SetColor("_LightSun", l.sun);
+    sky.SetFloat("_LightSunPitch", l.sunPitch);
+    sky.SetFloat("_LightExposure", l.exposure);
+    sky.SetFloat("_LightBloom", l.bloom);
+    sky.SetFloat("_LightLamps", l.lamps);
+}
+
 // Everything a file adds, kept apart until the whole file has been read.
 struct Additions {
     std::vector<std::pair<std::string, std::shared_ptr<RenderTexture>>> textures;
@@ -298,8 +315,12 @@ namespace RenderAssets {
 
 const std::shared_ptr<Material>& DaySky() {
     // Overhead, horizon, ground, sun (alpha: strength), sun size in degrees, stars.
-    static const std::shared_ptr<Material> sky = Sky("SkyDay", {0.20f, 0.42f, 0.80f, 1}, {0.70f, 0.82f, 0.93f, 1},
-                                                     {0.36f, 0.38f, 0.40f, 1}, {1.0f, 0.95f, 0.80f, 1}, 1.6f, 0);
+    static const std::shared_ptr<Material> sky = [] {
+        auto day = Sky("SkyDay", {0.20f, 0.42f, 0.80f, 1}, {0.70f, 0.82f, 0.93f, 1}, {0.36f, 0.38f, 0.40f, 1},
+                       {1.0f, 0.95f, 0.80f, 1}, 1.6f, 0);
+        GiveLight(*day, {{0.42f, 0.45f, 0.52f, 1}, {0.70f, 0.82f, 0.93f, 1}, {1.0f, 0.95f, 0.88f, 1.1f}, 42, 1.0f, 0, 0});
+        return day;
+    }();
     return sky;
 }
 
@@ -307,15 +328,19 @@ void AddBuiltIns(AssetCatalog& catalog) {
     catalog.Add<Mesh>("box", MeshBuilder::Box());
     catalog.Add<Mesh>("plane", MeshBuilder::Plane(1, 1));
     catalog.Add<Mesh>("cylinder", MeshBuilder::Cylinder(0.5f, 1));
-    catalog.Add<Mesh>("cylinderLow", MeshBuilder::Cylinder(0.5f, 1, 8));  // for small things seen by the hundred
     catalog.Add<Mesh>("sphere", MeshBuilder::Sphere(0.5f));
     catalog.Add<Mesh>("ramp", MeshBuilder::Ramp());
     catalog.Add<Mesh>("quad", MeshBuilder::Quad());
+    catalog.Add<Mesh>("cylinderLow", MeshBuilder::Cylinder(0.5f, 1, 8));  // for small things seen by the hundred
     catalog.Add<Material>("SkyDay", DaySky());
-    catalog.Add<Material>("SkyDusk", Sky("SkyDusk", {0.16f, 0.18f, 0.42f, 1}, {0.95f, 0.52f, 0.30f, 1},
-                                         {0.22f, 0.17f, 0.18f, 1}, {1.0f, 0.55f, 0.25f, 1}, 2.4f, 0));
-    catalog.Add<Material>("SkyNight", Sky("SkyNight", {0.01f, 0.02f, 0.06f, 1}, {0.06f, 0.09f, 0.18f, 1},
-                                          {0.03f, 0.03f, 0.04f, 1}, {0.75f, 0.80f, 0.95f, 0.8f}, 1.2f, 1));
+    auto dusk = Sky("SkyDusk", {0.16f, 0.18f, 0.42f, 1}, {0.95f, 0.52f, 0.30f, 1}, {0.22f, 0.17f, 0.18f, 1},
+                    {1.0f, 0.55f, 0.25f, 1}, 2.4f, 0);
+    GiveLight(*dusk, {{0.30f, 0.27f, 0.34f, 1}, {0.78f, 0.50f, 0.38f, 1}, {1.0f, 0.62f, 0.38f, 0.85f}, 9, 1.1f, 0.7f, 1});
+    catalog.Add<Material>("SkyDusk", dusk);
+    auto night = Sky("SkyNight", {0.01f, 0.02f, 0.06f, 1}, {0.06f, 0.09f, 0.18f, 1}, {0.03f, 0.03f, 0.04f, 1},
+                     {0.75f, 0.80f, 0.95f, 0.8f}, 1.2f, 1);
+    GiveLight(*night, {{0.07f, 0.08f, 0.14f, 1}, {0.06f, 0.09f, 0.18f, 1}, {0.55f, 0.62f, 0.85f, 0.22f}, 48, 1.3f, 0.9f, 1.3f});
+    catalog.Add<Material>("SkyNight", night);
 }
 
 bool Load(const std::filesystem::path& file, AssetCatalog& catalog, std::string& error) {

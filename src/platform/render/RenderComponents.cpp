@@ -5,6 +5,7 @@
 #include "platform/render/Light.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/SceneLighting.h"
+#include "platform/render/SkyLight.h"
 #include "platform/render/Skybox.h"
 
 namespace skid {
@@ -43,6 +44,7 @@ void RegisterRenderComponents(ComponentRegistry& registry) {
         .Field("skybox", &SceneLighting::skybox)
         .Field("exposure", &SceneLighting::exposure)
         .Field("bloom", &SceneLighting::bloom);
+    registry.Register<SkyLight>("SkyLight").Field("sun", &SkyLight::sun).Field("lamps", &SkyLight::lamps);
 }
 
 }  // namespace skid
