@@ -9,24 +9,42 @@ const Node* Node::ParentNode() const {
     return parent ? &parent->node() : nullptr;
 }
 
+void Node::MarkStale() {
+    if (stale_) return;
+    stale_ = true;
+    for (const auto& child : owner_.children()) child->node().MarkStale();
+}
+
+// The same sums as walking the chain on every call, so a kept pose is the very same number.
+void Node::Refresh() const {
+    if (const Node* p = ParentNode()) {
+        worldPosition_ = p->TransformPoint(localPosition_);
+        worldRotation_ = (p->rotation() * localRotation_).Normalized();
+    } else {
+        worldPosition_ = localPosition_;
+        worldRotation_ = localRotation_;
+    }
+    stale_ = false;
+}
+
 Vector3 Node::position() const {
-    const Node* p = ParentNode();
-    return p ? p->TransformPoint(localPosition_) : localPosition_;
+    if (stale_) Refresh();
+    return worldPosition_;
 }
 
 Quaternion Node::rotation() const {
-    const Node* p = ParentNode();
-    return p ? (p->rotation() * localRotation_).Normalized() : localRotation_;
+    if (stale_) Refresh();
+    return worldRotation_;
 }
 
 void Node::SetPosition(Vector3 world) {
     const Node* p = ParentNode();
-    localPosition_ = p ? p->InverseTransformPoint(world) : world;
+    SetLocalPosition(p ? p->InverseTransformPoint(world) : world);
 }
 
 void Node::SetRotation(Quaternion world) {
     const Node* p = ParentNode();
-    localRotation_ = (p ? p->rotation().Inverse() * world : world).Normalized();
+    SetLocalRotation(p ? p->rotation().Inverse() * world : world);
 }
 
 void Node::SetPositionAndRotation(Vector3 p, Quaternion q) {

@@ -1,5 +1,7 @@
 #pragma once
 // The pose of a scene object: local to its parent, and in the world through the parent chain.
+// The world position and rotation are worked out when asked for and kept until this node's or
+// an ancestor's local pose (or its parent) changes.
 
 #include "platform/core/Math.h"
 
@@ -15,10 +17,19 @@ public:
     Quaternion localRotation() const { return localRotation_; }
     Vector3 localScale() const { return localScale_; }
     Vector3 localEulerAngles() const { return localRotation_.EulerAngles(); }
-    void SetLocalPosition(Vector3 p) { localPosition_ = p; }
-    void SetLocalRotation(Quaternion q) { localRotation_ = q.Normalized(); }
-    void SetLocalScale(Vector3 s) { localScale_ = s; }
-    void SetLocalEulerAngles(Vector3 degrees) { localRotation_ = Quaternion::Euler(degrees); }
+    void SetLocalPosition(Vector3 p) {
+        localPosition_ = p;
+        MarkStale();
+    }
+    void SetLocalRotation(Quaternion q) {
+        localRotation_ = q.Normalized();
+        MarkStale();
+    }
+    void SetLocalScale(Vector3 s) {
+        localScale_ = s;
+        MarkStale();
+    }
+    void SetLocalEulerAngles(Vector3 degrees) { SetLocalRotation(Quaternion::Euler(degrees)); }
 
     Vector3 position() const;
     Quaternion rotation() const;
@@ -44,14 +55,22 @@ public:
     void LookAt(Vector3 worldTarget, Vector3 worldUp = Vector3::Up());
 
     SceneObject& object() const { return owner_; }
+    // The kept world pose of this node and of every node under it is out of date (its parent changed).
+    void MarkStale();
 
 private:
     const Node* ParentNode() const;
+    void Refresh() const;  // the kept world pose, from the parent's
 
     SceneObject& owner_;
     Vector3 localPosition_;
     Quaternion localRotation_;
     Vector3 localScale_ = Vector3::One();
+    // Kept world pose. A stale node's descendants are all stale too: a node is made fresh only
+    // with its ancestors, so marking can stop at a node already stale.
+    mutable Vector3 worldPosition_;
+    mutable Quaternion worldRotation_;
+    mutable bool stale_ = true;
 };
 
 }  // namespace skid

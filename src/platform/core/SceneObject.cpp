@@ -50,6 +50,7 @@ void SceneObject::PreloadTree() {
 SceneObject& SceneObject::AddChild(std::unique_ptr<SceneObject> child) {
     SceneObject& ref = *child;
     child->parent_ = this;
+    child->node_.MarkStale();
     children_.push_back(std::move(child));
     ref.activeInHierarchy_ = activeInHierarchy_ && ref.activeSelf_;
     if (world_) world_->JoinTree(ref);
@@ -69,6 +70,7 @@ void SceneObject::SetParent(SceneObject* newParent, bool keepWorldPose) {
     std::unique_ptr<SceneObject> self = std::move(*it);
     from.erase(it);
     parent_ = newParent;
+    node_.MarkStale();
     (newParent ? newParent->children_ : world_->roots_).push_back(std::move(self));
     if (newParent) survivesLoads_ = false;
 

@@ -4,6 +4,7 @@
 #include <DetourNavMesh.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -44,6 +45,20 @@ template <class T>
 void Append(std::vector<unsigned char>& out, const T& value) {
     const auto* p = reinterpret_cast<const unsigned char*>(&value);
     out.insert(out.end(), p, p + sizeof value);
+}
+
+// Settings a build of ours could have made: Detour allocates by them before it reads a tile.
+bool Plausible(const dtNavMeshParams& p) {
+    constexpr int kMostTiles = 1 << 14, kTileAndPolyBits = 22;
+    auto bits = [](int v) {
+        int b = 0;
+        while ((1 << b) < v) ++b;
+        return b;
+    };
+    const bool finite = std::isfinite(p.orig[0]) && std::isfinite(p.orig[1]) && std::isfinite(p.orig[2]) &&
+                        std::isfinite(p.tileWidth) && std::isfinite(p.tileHeight);
+    return finite && p.tileWidth > 0 && p.tileHeight > 0 && p.maxTiles > 0 && p.maxTiles <= kMostTiles &&
+           p.maxPolys > 0 && bits(p.maxTiles) + bits(p.maxPolys) <= kTileAndPolyBits;
 }
 
 struct FreeMesh {
@@ -94,7 +109,7 @@ dtNavMesh* NavMeshStore::Read(const std::vector<unsigned char>& bytes, std::uint
     const unsigned char* body = bytes.data() + sizeof h;
     const std::size_t bodySize = bytes.size() - sizeof h;
     if (Checksum(body, bodySize) != h.checksum) return error = "damaged (its checksum does not match)", nullptr;
-    if (h.params.maxTiles <= 0 || h.params.maxPolys <= 0 || h.tileCount > static_cast<std::uint32_t>(h.params.maxTiles))
+    if (!Plausible(h.params) || h.tileCount > static_cast<std::uint32_t>(h.params.maxTiles))
         return error = "damaged (its tile counts are out of range)", nullptr;
     std::unique_ptr<dtNavMesh, FreeMesh> mesh(dtAllocNavMesh());
     if (!mesh || dtStatusFailed(mesh->init(&h.params))) return error = "damaged (its mesh settings are refused)", nullptr;

@@ -41,6 +41,44 @@ TEST(Node, ReparentingKeepsTheWorldPose) {
     EXPECT_EQ(world.roots().size(), 1u);
 }
 
+// A grandchild's world pose, read (and kept) before each change, follows every change above it.
+TEST(Node, AKeptWorldPoseFollowsEveryChangeAboveIt) {
+    struct Change {
+        const char* what;
+        void (*apply)(SceneObject& root, SceneObject& middle, SceneObject& other);
+    };
+    const Change changes[] = {
+        {"the root moved", [](SceneObject& r, SceneObject&, SceneObject&) { r.node().SetPosition({4, 0, 1}); }},
+        {"the root turned", [](SceneObject& r, SceneObject&, SceneObject&) { r.node().SetEulerAngles({0, 45, 0}); }},
+        {"the root scaled", [](SceneObject& r, SceneObject&, SceneObject&) { r.node().SetLocalScale({2, 2, 2}); }},
+        {"the middle moved locally", [](SceneObject&, SceneObject& m, SceneObject&) { m.node().SetLocalPosition({0, 3, 0}); }},
+        {"the middle rotated", [](SceneObject&, SceneObject& m, SceneObject&) { m.node().Rotate({0, 0, 30}); }},
+        {"the middle translated", [](SceneObject&, SceneObject& m, SceneObject&) { m.node().Translate({1, 1, 1}); }},
+        {"the middle moved to another parent", [](SceneObject&, SceneObject& m, SceneObject& o) { m.SetParent(&o, false); }},
+    };
+    for (const Change& c : changes) {
+        SCOPED_TRACE(c.what);
+        World world;
+        SceneObject& root = world.CreateObject("Root");
+        SceneObject& other = world.CreateObject("Other");
+        other.node().SetPosition({-7, 0, 0});
+        other.node().SetEulerAngles({0, -90, 0});
+        root.node().SetPosition({1, 0, 0});
+        SceneObject& middle = root.AddChild(std::make_unique<SceneObject>("Middle"));
+        middle.node().SetLocalPosition({0, 0, 2});
+        SceneObject& leaf = middle.AddChild(std::make_unique<SceneObject>("Leaf"));
+        leaf.node().SetLocalPosition({1, 0, 0});
+        leaf.node().SetLocalEulerAngles({0, 10, 0});
+        (void)leaf.node().position();  // kept from here on
+        (void)leaf.node().rotation();
+        c.apply(root, middle, other);
+        const Matrix4x4 chain = leaf.node().localToWorldMatrix();  // worked out afresh every call
+        ExpectNear(leaf.node().position(), chain.MultiplyPoint({0, 0, 0}));
+        ExpectNear(leaf.node().forward(), chain.MultiplyVector({0, 0, 1}).Normalized());
+        ExpectNear(leaf.node().up(), chain.MultiplyVector({0, 1, 0}).Normalized());
+    }
+}
+
 TEST(Node, EulerAnglesRoundTrip) {
     struct Case { Vector3 in; };
     for (Vector3 in : {Vector3{10, 20, 30}, Vector3{0, 270, 0}, Vector3{350, 45, 5}, Vector3{80, 0, 0}}) {
