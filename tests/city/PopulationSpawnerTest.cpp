@@ -135,7 +135,7 @@ TEST_F(PopulationSpawner, NoAgentIsMadeInsideThePlayersCar) {
             spawner.CreateAICar(carTemplate);
             for (AICarControl* car : world.FindObjectsOfType<AICarControl>()) {
                 ++made;
-                if (Flat(car->node().position(), {0, 0, 0}) < 20 + CreateAI::kObstacleRoom) ++inside;
+                if (Flat(car->node().position(), {0, 0, 0}) < 20 + 3.0f) ++inside;  // 3 m of room for its body
                 world.DestroyImmediate(car->object());
             }
             m.currentCars = 0;

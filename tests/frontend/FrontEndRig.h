@@ -43,6 +43,11 @@ public:
         if (entry.name == "text") return loader_.PrepareText("text.json", text, error);
         return loader_.Prepare(entry, error);
     }
+    // Files tell their reading steps as the game's loader does, so a load's progress moves.
+    std::unique_ptr<PreparedScene> Prepare(const SceneEntry& entry, std::string& error, SceneLoadSteps& steps) override {
+        if (entry.name == "text") return SceneSource::Prepare(entry, error, steps);
+        return loader_.Prepare(entry, error, steps);
+    }
 
 private:
     SceneLoader& loader_;

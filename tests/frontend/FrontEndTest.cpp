@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <cmath>
 #include <optional>
 
@@ -112,8 +114,10 @@ std::string LoadingBarScene(int level) {
             "loadPercent": { "ref": "Canvas/Loading/Percent" } } ] } ] } ] })";
 }
 
+// The city: read over enough frames for the bar to show its progress on the way.
 TEST_F(FrontEndTest, LoadingBarShowsTheLoadsProgressUntilTheSceneSwitches) {
-    const SceneEntry& target = world.sceneList().front();
+    const SceneEntry& target = *std::find_if(world.sceneList().begin(), world.sceneList().end(),
+                                             [](const SceneEntry& e) { return e.name == "city"; });
     ASSERT_TRUE(LoadText(LoadingBarScene(target.index)));
     std::vector<float> fills;
     std::string lastText;
@@ -130,6 +134,7 @@ TEST_F(FrontEndTest, LoadingBarShowsTheLoadsProgressUntilTheSceneSwitches) {
     ASSERT_FALSE(fills.empty());
     for (std::size_t i = 1; i < fills.size(); ++i) EXPECT_GE(fills[i], fills[i - 1]) << "progress never goes back";
     EXPECT_LT(fills.back(), 1.0f) << "no last update once the load is done";
+    EXPECT_GT(fills.back(), 0.0f) << "the bar follows the load";
 }
 
 TEST_F(FrontEndTest, LoadingBarForASceneThatIsNotListedEndsAndStaysPut) {
@@ -163,8 +168,9 @@ TEST_F(FrontEndTest, LoadingScreenFillsForTwoAndAHalfSecondsThenLoadsOneSecondLa
     EXPECT_FALSE(Get<LoadingScreen>("Canvas/Loading").isLoading);
     while (world.activeScene().name == "text" && world.time().time < enabledAt + 10) world.Frame(kFrame);
     EXPECT_EQ(world.activeScene().name, target);
-    // The switch lands a frame or two after the request, which comes 3.5 s after the enable.
-    EXPECT_NEAR(world.time().time - enabledAt, 3.5, 3 * kFrame);
+    // The request comes 3.5 s after the enable; the switch lands once the scene is read, a few frames on.
+    EXPECT_GT(world.time().time - enabledAt, 3.5);
+    EXPECT_LT(world.time().time - enabledAt, 3.5 + 8 * kFrame);
 }
 
 TEST_F(FrontEndTest, LoadingScreenStandsStillWithoutGameTimeAndStartsOverWhenEnabledAgain) {
@@ -184,6 +190,14 @@ TEST_F(FrontEndTest, LoadingScreenStandsStillWithoutGameTimeAndStartsOverWhenEna
     panel.SetActive(false);
     panel.SetActive(true);
     EXPECT_EQ(bar.fillAmount(), 0) << "each enable starts from an empty bar";
+
+    // The second before the load is game time too.
+    RunFor(2.6);
+    ASSERT_EQ(bar.fillAmount(), 1);
+    world.SetTimeScale(0);
+    RunFor(5);
+    EXPECT_EQ(world.activeScene().name, "text");
+    world.SetTimeScale(1);
 }
 
 constexpr const char* kSkyScene = R"({ "name": "text", "objects": [ { "name": "Sky",

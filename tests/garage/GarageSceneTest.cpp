@@ -136,6 +136,23 @@ TEST_F(GarageScene, RateOpensTheSameStoreLinkAsTheMenus) {
     EXPECT_EQ(log.CountOf("link: not opened in a headless run: " + StoreAppLink::Address()), 1u);
 }
 
+// The paint is the player's: the car comes out into the city in the colour chosen for it.
+TEST_F(GarageScene, ThePaintedCarDrivesOutInItsPaint) {
+    Unlock();
+    const Color chosen = Get<ColorManager>("Garage").colors[2];
+    ASSERT_TRUE(Press("PaintBar/Body"));
+    ASSERT_TRUE(Press("Swatches/Color3"));
+    ASSERT_TRUE(Press("Drive"));
+    for (int i = 0; i < 600 && world.activeScene().name == "Garage"; ++i) Frames(1);
+    Frames(2);
+    ASSERT_EQ(world.activeScene().name, "city");
+    SceneObject* car = world.FindWithTag("Player");
+    ASSERT_NE(car, nullptr);
+    const MeshRenderer* body = car->Find("Body")->GetComponent<MeshRenderer>();
+    ASSERT_FALSE(body->materials.empty());
+    EXPECT_EQ(body->materials[0]->color, chosen);
+}
+
 TEST_F(GarageScene, DriveOpensTheLoadingPanelThatLoadsThePlaySceneAfterItsBar) {
     ASSERT_TRUE(Press("Drive"));
     EXPECT_TRUE(Shown(G + std::string("Loading")));

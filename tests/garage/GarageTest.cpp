@@ -75,6 +75,19 @@ TEST_F(CarChoice, OpeningTheGarageAsksForAnInterstitialAndShowsTheBanner) {
     EXPECT_EQ(sdk.Overlay().fullScreen->format, ads::AdFormat::Interstitial) << "shown once it loaded";
 }
 
+// With an ad manager that has asked for nothing yet (it starts after the garage), the garage's
+// own calls are the first asks: the interstitial before the banner.
+TEST_F(CarChoice, TheGarageAsksForItsInterstitialBeforeItsBanner) {
+    ASSERT_TRUE(LoadText(R"({ "name": "text", "objects": [
+        { "name": "Garage", "components": [ { "type": "GarageManager" } ] },
+        { "name": "Ads", "components": [ { "type": "AdManager", "bannerID": "b", "interstitialID": "i" } ] } ] })"));
+    RunFor(0.5);
+    const std::vector<ads::AdQuery> asked = network->Requests();
+    ASSERT_GE(asked.size(), 2u);
+    EXPECT_EQ(asked[0].format, ads::AdFormat::Interstitial);
+    EXPECT_EQ(asked[1].format, ads::AdFormat::Banner);
+}
+
 // A camera between ten viewpoints laid on a line, facing a target at the origin.
 std::string CameraScene(float smoothTime) {
     std::string points, refs;
