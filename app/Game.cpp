@@ -71,12 +71,16 @@ std::optional<std::string> RefusePrefsFolder(const std::string& file) {
     return std::nullopt;
 }
 
+// The one place assets are looked for: $SKIDLINE_ASSETS, else beside the executable or a folder
+// above it (a build tree in the sources), or in the data folder of the prefix it is installed in
+// (bin/../share/skidline/assets), else in the current folder.
 fs::path FindAssets() {
     if (const char* env = std::getenv("SKIDLINE_ASSETS")) return env;
     std::error_code ec;
     fs::path exe = fs::read_symlink("/proc/self/exe", ec);
     for (fs::path dir = ec ? fs::current_path() : exe.parent_path(); !dir.empty(); dir = dir.parent_path()) {
-        if (fs::exists(dir / "assets/scenes/list.json")) return dir / "assets";
+        for (const fs::path& assets : {dir / "assets", dir / "share/skidline/assets"})
+            if (fs::exists(assets / "scenes/list.json", ec)) return assets;
         if (dir == dir.root_path()) break;
     }
     return fs::current_path() / "assets";

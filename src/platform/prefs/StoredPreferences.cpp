@@ -345,12 +345,13 @@ struct StoredPreferences::Database {
         // Until the file is known to be good, closing must neither checkpoint into it nor delete its -wal.
         sqlite3_db_config(raw, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
         std::string check;
-        rc = ForEachRow(raw, "PRAGMA quick_check(1)", [&](sqlite3_stmt* row) { check = Text(row, 0); });
+        // Not quick_check: an index that misses rows passes it, and then a key's row is written twice.
+        rc = ForEachRow(raw, "PRAGMA integrity_check(1)", [&](sqlite3_stmt* row) { check = Text(row, 0); });
         if (rc != SQLITE_OK) return Failure(rc, reason);
         if (check != "ok") {
             // Its report spans lines; the log wants one.
             std::replace(check.begin(), check.end(), '\n', ' ');
-            reason = "quick_check: " + check;
+            reason = "integrity_check: " + check;
             return OpenOutcome::Damaged;
         }
         std::vector<Column> columns;

@@ -352,6 +352,19 @@ TEST_F(StoredPreferencesTest, UnreadableDatabaseIsMovedAsideIntact) {
         {"damaged table pages", [](const fs::path& f) { DamagePage(f, "preferences"); }, false},
         // Only an integrity check reads the index, so this one passes every plain query.
         {"damaged index", [](const fs::path& f) { DamagePage(f, "sqlite_autoindex_preferences_1"); }, false},
+        // Found by fuzzing: sound pages, but the key index lacks the rows, so removing a key left
+        // its row and saving a key wrote it twice. Only the full integrity check reads the index's entries.
+        {"key index that misses its rows",
+         [](const fs::path& f) {
+             RunSql(f, "CREATE TABLE preferences(key TEXT PRIMARY KEY NOT NULL, value INTEGER NOT NULL);"
+                       "INSERT INTO preferences VALUES('car', 2), ('TotalScores', 1000);"
+                       "CREATE TABLE other(key TEXT PRIMARY KEY NOT NULL)");
+             // The two indexes' root pages swapped: preferences' index is now the empty one.
+             RunSql(f, "CREATE TEMP TABLE roots AS SELECT sum(rootpage) AS total FROM sqlite_master "
+                       "WHERE name LIKE 'sqlite_autoindex_%'; PRAGMA writable_schema=ON; UPDATE sqlite_master "
+                       "SET rootpage = (SELECT total FROM roots) - rootpage WHERE name LIKE 'sqlite_autoindex_%'");
+         },
+         false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
