@@ -48,6 +48,9 @@ out vec4 fragColor;
 #ifndef LIT_WINDOWS
 #define LIT_WINDOWS 0
 #endif
+#ifndef LIT_FINISH
+#define LIT_FINISH 0
+#endif
 
 // 1 in full sun, down to 1 - strength in shadow; fades out toward the edge of the shadowed area.
 float SunLight(vec3 normal) {
@@ -156,6 +159,67 @@ vec3 FacadeAlbedo(float part, vec2 look, vec3 wall, vec3 toEye, vec3 normal) {
 }
 #endif
 
+#if LIT_FINISH
+uniform float uGloss;    // strength of the lights' sharp highlights
+uniform float uReflect;  // how much of the sky the surface gives back
+uniform float uMetal;    // 1: reflections take the surface's colour, as metal's do
+uniform vec3 uSkyTop;
+uniform vec3 uSkyHorizon;
+uniform vec3 uSkyGround;
+
+// What a mirror sees along `dir`: the sky above the horizon, the ground below it.
+vec3 SkyAlong(vec3 dir) {
+    if (dir.y >= 0.0) return mix(uSkyHorizon, uSkyTop, sqrt(dir.y));
+    return mix(uSkyHorizon, uSkyGround, min(-dir.y * 5.0, 1.0));
+}
+
+// The 128th power by squaring: a clear coat's highlight is small and sharp.
+float CoatShine(vec3 normal, vec3 toLight, vec3 toEye) {
+    float s = max(dot(normal, normalize(toLight + toEye)), 0.0);
+    s *= s;
+    s *= s;
+    s *= s;
+    s *= s;
+    s *= s;
+    s *= s;
+    return s * s;
+}
+
+vec3 CoatHighlights(vec3 normal, vec3 toEye) {
+    vec3 sum = vec3(0.0);
+    for (int i = 0; i < uPixelLightCount; ++i) {
+        vec4 light = uPixelLightPos[i];
+        vec3 toLight = light.xyz;
+        float reach = 1.0;
+        if (light.w > 0.5) {
+            toLight = light.xyz - vWorldPos;
+            float d = length(toLight);
+            toLight /= max(d, 1e-4);
+            reach = clamp(1.0 - (d * d) / (uPixelLightRange[i] * uPixelLightRange[i]), 0.0, 1.0);
+        }
+        if (dot(normal, toLight) <= 0.0) continue;
+        vec3 shine = uPixelLightColor[i] * CoatShine(normal, toLight, toEye) * reach;
+        // The sun comes first; its highlight goes with its shadow.
+        if (i == 0 && light.w < 0.5) shine *= SunLight(normal);
+        sum += shine;
+    }
+    return sum;
+}
+
+// Paint under a clear coat, glass, polished metal: the sky given back, weakly face on and fully
+// at a glancing look (Schlick's curve), over the lit colour, and the lights' sharp highlights.
+vec3 Finish(vec3 lit, vec3 albedo, vec3 normal, vec3 toEye) {
+    float glance = 1.0 - max(dot(normal, toEye), 0.0);
+    float edge = glance * glance;
+    edge *= edge * glance;
+    float facing = mix(0.04, 0.6, uMetal);
+    float mirror = uReflect * (facing + (1.0 - facing) * edge);
+    vec3 tint = mix(vec3(1.0), albedo, uMetal);
+    vec3 sky = SkyAlong(reflect(-toEye, normal)) * tint;
+    return mix(lit, sky, mirror) + CoatHighlights(normal, toEye) * tint * uGloss;
+}
+#endif
+
 void main() {
     vec3 normal = normalize(gl_FrontFacing ? vNormal : -vNormal);
 #if LIT_MAIN_TEX
@@ -194,6 +258,9 @@ void main() {
     }
 #endif
     vec3 color = albedo.rgb * light;
+#if LIT_FINISH
+    color = Finish(color, albedo.rgb, normal, toEye);
+#endif
     float fogged = uFogDensity * length(uCameraPos - vWorldPos);
     // Fog in the colours shown, so that far ground melts into the sky's horizon as drawn.
     color = mix(uFogColor, ToDisplay(color, uExposure), exp(-fogged * fogged));

@@ -82,9 +82,12 @@ protected:
     }
 
     // How bright each body pixel shows its paint (1: the palette's own value), and for the vivid
-    // colours how far its hue has turned. Lamps that wash the paint out lift the brightest tops
-    // past the palette's value, clip them toward white, and turn orange to yellow; a lamp that
-    // looks right on white can do all that to silver and orange.
+    // colours how far its hue has turned. Lamps that wash the paint out lift the lit tops past
+    // the palette's value, clip them toward white, and turn orange to yellow; a lamp that looks
+    // right on white can do all that to silver and orange. The clear coat gives back the room
+    // and the lamps on the brightest tenth or so of the body, so the paint's own brightness is
+    // read below that; a near-black paint shows little but those reflections, so it must stay dark
+    // on three quarters of the body.
     void ExpectEachColourReadsAsItself(const std::vector<Color>& palette) {
         const auto body = BodyPixels();
         ASSERT_GT(body.size(), static_cast<std::size_t>(kWidth * kHeight / 50)) << "the car fills the view";
@@ -98,7 +101,10 @@ protected:
                 brightness.push_back(Luma(shown) / Luma(paint));
                 if (Saturation(paint) > 0.5f) hueTurn.push_back(HueApart(Hue(shown), Hue(paint)));
             }
-            EXPECT_LT(Share(brightness, 0.9f), 1.1f) << "the lit tops are not washed out";
+            const float darkest = 0.15f;  // luma below which a paint counts as near-black
+            const float bound = Luma(paint) < darkest ? 0.25f / Luma(paint) : 1.1f;
+            EXPECT_LT(Share(brightness, 0.75f), bound) << "the lit tops are not washed out";
+            EXPECT_LT(Share(brightness, 0.9f), std::max(bound, 1.3f)) << "the reflections do not wash the paint out";
             EXPECT_GT(Share(brightness, 0.5f), 0.6f) << "the body is not in the dark";
             if (!hueTurn.empty()) {
                 EXPECT_LT(Share(hueTurn, 0.9f), 8.f) << "degrees the hue has turned";

@@ -9,7 +9,8 @@ Material::Material(std::string name, ShaderKind shader, Color mainColor)
 
 const std::vector<std::string>& Material::PropertiesOf(ShaderKind shader) {
     static const std::vector<std::string> lit{"_Color",   "_MainTex", "_GridSize",       "_GridColor",
-                                                 "_Detail",  "_Windows", "_LitWindowColor", "_DarkWindowColor"};
+                                                 "_Detail",  "_Windows", "_LitWindowColor", "_DarkWindowColor",
+                                                 "_Gloss",   "_Reflect", "_Metal"};
     static const std::vector<std::string> unlit{"_Color", "_MainTex"};
     static const std::vector<std::string> mirror{"_Color", "_ReflectionTex"};
     static const std::vector<std::string> sky{"_Color", "_HorizonColor", "_GroundColor", "_SunColor", "_SunSize", "_Stars"};

@@ -15,7 +15,9 @@ namespace skid {
 
 // Lit: per-pixel lights, sun shadow, fog, "_MainTex", painted lines ("_GridSize" units apart
 // in "_GridColor", its alpha the strength), grain ("_Detail", 0 to 1) and, on a building's street
-// sides, windows ("_Windows": the share lit in "_LitWindowColor", the rest "_DarkWindowColor"). Unlit: colour and
+// sides, windows ("_Windows": the share lit in "_LitWindowColor", the rest "_DarkWindowColor"), and a finish
+// that mirrors the sky, more at a glancing look ("_Reflect", 0 to 1), with sharp highlights of the
+// lights ("_Gloss", 0 to 1), tinted by the colour for metal ("_Metal", 0 to 1). Unlit: colour and
 // "_MainTex" only. Mirror: samples "_ReflectionTex" where the fragment lies on screen. Sky: a
 // gradient sky ("_HorizonColor", "_GroundColor", "_SunColor", "_SunSize", "_Stars"). Particle
 // and Trail: blended, unlit.

@@ -113,13 +113,14 @@ bool RenderDevice::Load(const std::filesystem::path& folder, std::string& error)
 GlProgram& RenderDevice::Lit(const LitParts& parts) {
     const unsigned key = (parts.mainTexture ? 1u : 0u) | (parts.detail ? 2u : 0u) | (parts.grid ? 4u : 0u) |
                          unsigned(parts.suns) << 3 | unsigned(parts.points) << 8 | unsigned(parts.vertexLights) << 13 |
-                         (parts.shadow ? 1u << 16 : 0u) | (parts.windows ? 1u << 17 : 0u);
+                         (parts.shadow ? 1u << 16 : 0u) | (parts.windows ? 1u << 17 : 0u) | (parts.finish ? 1u << 18 : 0u);
     auto [it, added] = litByParts_.try_emplace(key);
     if (added) {
         const std::string defines = "#define LIT_MAIN_TEX " + std::to_string(int(parts.mainTexture)) + "\n#define LIT_DETAIL " +
                                     std::to_string(int(parts.detail)) + "\n#define LIT_GRID " + std::to_string(int(parts.grid)) +
                                     "\n#define LIT_SHADOW " + std::to_string(int(parts.shadow)) +
                                     "\n#define LIT_WINDOWS " + std::to_string(int(parts.windows)) +
+                                    "\n#define LIT_FINISH " + std::to_string(int(parts.finish)) +
                                     "\n#define LIT_DIRECTIONAL " + std::to_string(parts.suns) + "\n#define LIT_POINTS " +
                                     std::to_string(parts.points) + "\n#define LIT_VERTEX_LIGHTS " +
                                     std::to_string(parts.vertexLights) + "\n";

@@ -49,6 +49,7 @@ struct RenderDevice {
         bool windows = false;
         int suns = 0, points = 0;  // per pixel
         int vertexLights = 0;
+        bool finish = false;  // a clear coat or polish that gives back the sky and the lights
     };
     GlProgram& Lit(const LitParts& parts);
 

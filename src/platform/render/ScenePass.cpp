@@ -308,9 +308,10 @@ void ScenePass::DrawSurface(const Surface& s, const View& view) {
             const Bounds& bounds = s.batch ? s.batch->bounds : s.drawable->bounds;
             lights = PickLights(bounds.center(), bounds.extents().Length(), view,
                                 s.batch ? &drawables_->LightSet(s.batch->lights) : nullptr);
-            const RenderDevice::LitParts parts{mainTex != device_.white, m.GetFloat("_Detail") > 0, m.GetFloat("_GridSize") > 0,
-                                               InShadowedArea(bounds), m.GetFloat("_Windows") > 0,
-                                               lights.suns, lights.perPixel - lights.suns, lights.perVertex};
+            RenderDevice::LitParts parts{mainTex != device_.white, m.GetFloat("_Detail") > 0, m.GetFloat("_GridSize") > 0,
+                                         InShadowedArea(bounds), m.GetFloat("_Windows") > 0,
+                                         lights.suns, lights.perPixel - lights.suns, lights.perVertex};
+            parts.finish = HasFinish(m);
             program = &device_.Lit(parts);
             break;
         }
@@ -342,6 +343,7 @@ void ScenePass::DrawSurface(const Surface& s, const View& view) {
     }
     if (m.shader() == ShaderKind::Lit) {
         SetLighting(*program, m, lights, view);
+        if (HasFinish(m)) SetFinish(*program, m, *view.settings);
     } else {
         program->Set("uVertexLightCount", 0);
     }
@@ -357,6 +359,20 @@ void ScenePass::DrawSurface(const Surface& s, const View& view) {
     const SubMesh& part = mesh.subMeshes()[s.subMesh];
     GlMesh::Of(mesh, device_.Alive()).Draw(part);
     device_.stats.triangles += part.indexCount / 3;
+}
+
+bool ScenePass::HasFinish(const Material& m) { return m.GetFloat("_Reflect") > 0 || m.GetFloat("_Gloss") > 0; }
+
+// A finish mirrors the scene's sky; with none, the fog's colour all round.
+void ScenePass::SetFinish(GlProgram& program, const Material& m, const RenderSettings& settings) {
+    program.Set("uGloss", m.GetFloat("_Gloss"));
+    program.Set("uReflect", m.GetFloat("_Reflect"));
+    program.Set("uMetal", m.GetFloat("_Metal"));
+    const Material* sky = settings.skybox.get();
+    const Color fog = settings.fogColor;
+    program.Set("uSkyTop", Linear(sky ? sky->color : fog));
+    program.Set("uSkyHorizon", Linear(sky ? sky->GetColor("_HorizonColor") : fog));
+    program.Set("uSkyGround", Linear(sky ? sky->GetColor("_GroundColor") : fog));
 }
 
 void ScenePass::SetLighting(GlProgram& program, const Material& m, const Lights& lights, const View& view) {

@@ -81,6 +81,8 @@ private:
         int perPixel = 0, perVertex = 0, suns = 0;  // suns: of the per-pixel ones
     };
     void SetLighting(GlProgram& program, const Material& m, const Lights& lights, const View& view);
+    static bool HasFinish(const Material& m);
+    static void SetFinish(GlProgram& program, const Material& m, const RenderSettings& settings);
     // Only `points` of the point lights when given (a batch's members that they reach).
     Lights PickLights(const Vector3& center, float radius, const View& view, const std::vector<Light*>* points) const;
     void UploadLights(const Lights& lights, GlProgram& program) const;
