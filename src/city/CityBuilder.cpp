@@ -102,6 +102,7 @@ void CityBuilder::Preload() {
     for (std::size_t i = 0; i < layout_->blocks().size(); ++i) BuildBlock(city, layout_->blocks()[i], static_cast<int>(i));
     BuildBoundary(city);
     BuildBarriers(city);
+    BuildPlazaLamps(city);
     BuildStreetAreas(city);
     std::lock_guard lock(standingMutex);
     standing = {settings, pavementHeight, wallHeight, layout_, {meshes_.begin(), meshes_.end()}};
@@ -193,6 +194,16 @@ void CityBuilder::BuildBoundary(SceneObject& city) {
         Draw(*o, MeshFor([&] { return CityMeshes::Slab(side.size, wallHeight); }), {wall});
         city.AddChild(std::move(o));
     }
+}
+
+// The ring of lamps round the plaza, solid as the street's.
+void CityBuilder::BuildPlazaLamps(SceneObject& city) {
+    if (layout_->plazaLamps().empty()) return;
+    auto lamps = Made("PlazaLamps", "Wall", {});
+    for (const Vector3& lamp : layout_->plazaLamps())
+        Collide(*lamps, lamp + Vector3{0, kLampPostHeight / 2, 0}, {kLampPost, kLampPostHeight, kLampPost});
+    Draw(*lamps, MeshFor([&] { return CityMeshes::PlazaLamps(*layout_, {}); }), {lampPost, lampLight});
+    city.AddChild(std::move(lamps));
 }
 
 void CityBuilder::BuildBarriers(SceneObject& city) {

@@ -2,7 +2,7 @@
 // Builds the city under its own object when the scene loads, from the layout settings it
 // carries (block size and counts, street width, plaza, heights, seed) and the materials it is
 // given: the ground, every block's pavement, buildings with lit windows, lamps and trees, the
-// road markings, the plaza's barriers, the boundary wall and the shop windows.
+// road markings, the plaza's barriers, drift circles and lamps, the boundary wall and the shop windows.
 //
 // Tags: the ground "Road" (drift points count there), pavements "Pavement", buildings, lamps,
 // trees, benches, barriers and the boundary "Wall" (striking them wipes the running drift). Light
@@ -60,6 +60,7 @@ private:
     void BuildBlock(SceneObject& city, const CityBlock& block, int index);
     void BuildBoundary(SceneObject& city);
     void BuildBarriers(SceneObject& city);
+    void BuildPlazaLamps(SceneObject& city);
     void BuildStreetAreas(SceneObject& city);
     void PlaceShopWindows(SceneObject& city);
     void PlaceProps(SceneObject& city);

@@ -41,6 +41,7 @@ CityLayout::CityLayout(const CitySettings& settings) : s_(Bounded(settings)) {
             blocks_.push_back(std::move(block));
         }
     PlaceBarriers();
+    PlacePlazaLamps();
     PlaceStretches();
 }
 
@@ -153,6 +154,25 @@ void CityLayout::PlaceBarriers() {
         barriers_.push_back({{c.x + x, 0, c.z + z}, yaw});
         const Vector3 along = Quaternion::Euler({0, yaw, 0}) * Vector3{1, 0, 0};
         for (float end : {-kConeBeyond, kConeBeyond}) AddProp(Vector3{c.x + x, 0, c.z + z} + along * end, yaw, CityPropKind::Plaza);
+    }
+}
+
+// The circles scale with the plaza: the barriers stand at 0.28 of its width from the middle
+// along the diagonals, 0.4 of it in all; the outer circle passes beyond them and their cones.
+float CityLayout::OuterRingRadius() const { return Plaza().Width() * 0.37f; }
+float CityLayout::InnerRingRadius() const { return Plaza().Width() * 0.13f; }
+
+// Twelve lamps between the outer circle and the plaza's edge, turned half a step off the
+// streets that run through its middle.
+void CityLayout::PlacePlazaLamps() {
+    const CityRect plaza = Plaza();
+    if (plaza.Width() <= 0) return;
+    const Vector3 c = plaza.Centre();
+    const float radius = plaza.Width() * 0.43f;
+    constexpr int kLamps = 12;
+    for (int k = 0; k < kLamps; ++k) {
+        const float angle = (float(k) + 0.5f) * 2 * kPi / kLamps;
+        plazaLamps_.push_back({c.x + radius * std::cos(angle), 0, c.z + radius * std::sin(angle)});
     }
 }
 

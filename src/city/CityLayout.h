@@ -1,8 +1,8 @@
 #pragma once
 // Where everything of the city stands, worked out from a few numbers: a grid of square blocks
 // with streets between and around them, a square of blocks left open as a plaza, buildings on
-// the lots of every other block, lamps and trees along the pavements, barriers on the plaza and
-// a wall round it all. The same settings always give the same city.
+// the lots of every other block, lamps and trees along the pavements, barriers, painted drift
+// circles and a ring of lamps on the plaza, and a wall round it all. The same settings always give the same city.
 //
 // Streets run along x and z; street i's centre line lies at StreetCentre(i). The city is centred
 // on the origin, its ground at y = 0.
@@ -97,6 +97,12 @@ public:
     const std::vector<Vector3>& lamps() const { return lamps_; }
     const std::vector<Vector3>& trees() const { return trees_; }
     const std::vector<CityBarrier>& barriers() const { return barriers_; }
+    // A ring of lamps round the plaza's drift circles, clear of the streets that cross it.
+    const std::vector<Vector3>& plazaLamps() const { return plazaLamps_; }
+    // The painted circles of the plaza, about its centre: the outer one round the barriers, the
+    // inner one round the middle. 0 when there is no plaza.
+    float OuterRingRadius() const;
+    float InnerRingRadius() const;
     const std::vector<CityProp>& props() const { return props_; }
     const std::vector<CityBench>& benches() const { return benches_; }
     // The carriageway between two junctions, each street's stretch once, the plaza's included.
@@ -110,6 +116,7 @@ private:
     void PlaceBuildings(CityBlock& block, std::uint32_t& rng) const;
     void PlaceStreetFurniture(const CityRect& area);
     void PlaceBarriers();
+    void PlacePlazaLamps();
     void PlaceStretches();
     void AddProp(Vector3 at, float yaw, CityPropKind kind);
 
@@ -118,6 +125,7 @@ private:
     std::vector<Vector3> lamps_;
     std::vector<Vector3> trees_;
     std::vector<CityBarrier> barriers_;
+    std::vector<Vector3> plazaLamps_;
     std::vector<CityProp> props_;
     std::vector<CityBench> benches_;
     std::vector<CityRect> stretches_, crossings_;

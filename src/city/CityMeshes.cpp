@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "platform/render/MeshBuilder.h"
 
@@ -112,6 +113,13 @@ void Stripe(MeshBuilder& mesh, Vector3 a, Vector3 b, float width) {
     auto at = [](Vector3 p) { return Vertex{{p.x, kPaintHeight, p.z}, {0, 1, 0}, {p.x, p.z}}; };
     mesh.AddQuad(at(a - side), at(a + side), at(b + side), at(b - side), up, 0);
 }
+// A lamp post, sub-mesh 0, and its head, sub-mesh 1, standing at `p`: the post's foot in the
+// ground and its head covering its top.
+void Lamp(MeshBuilder& mesh, Vector3 p) {
+    static const auto post = MeshBuilder::Cylinder(0.09f, 5.6f, 6, false), head = MeshBuilder::Box({0.5f, 0.18f, 0.9f});
+    mesh.Append(*post, Matrix4x4::TRS({p.x, 2.8f, p.z}, Quaternion::Identity(), Vector3::One()), 0);
+    mesh.Append(*head, Matrix4x4::TRS({p.x, 5.6f, p.z}, Quaternion::Identity(), Vector3::One()), 1);
+}
 }  // namespace
 
 std::shared_ptr<Mesh> Buildings(const CityBlock& block, Vector3 origin, std::uint32_t seed) {
@@ -127,17 +135,13 @@ std::shared_ptr<Mesh> Pavement(const CityBlock& block, float height) {
     return mesh.Build("cityPavement");
 }
 
+
 std::shared_ptr<Mesh> StreetFurniture(const CityLayout& layout, const CityRect& area, Vector3 origin) {
     MeshBuilder mesh;
-    // A post's foot stands in the pavement and its head covers its top; a trunk's top is in the leaves.
-    const auto post = MeshBuilder::Cylinder(0.09f, 5.6f, 6, false), head = MeshBuilder::Box({0.5f, 0.18f, 0.9f});
+    // A trunk's top is in the leaves.
     const auto trunk = MeshBuilder::Cylinder(0.16f, 2.6f, 6, false), top = MeshBuilder::Sphere(1.6f, 8, 6);
-    for (const Vector3& lamp : layout.lamps()) {
-        if (!area.Contains(lamp.x, lamp.z)) continue;
-        const Vector3 p = lamp - origin;
-        mesh.Append(*post, Matrix4x4::TRS({p.x, 2.8f, p.z}, Quaternion::Identity(), Vector3::One()), 0);
-        mesh.Append(*head, Matrix4x4::TRS({p.x, 5.6f, p.z}, Quaternion::Identity(), Vector3::One()), 1);
-    }
+    for (const Vector3& lamp : layout.lamps())
+        if (area.Contains(lamp.x, lamp.z)) Lamp(mesh, lamp - origin);
     for (const Vector3& tree : layout.trees()) {
         if (!area.Contains(tree.x, tree.z)) continue;
         const Vector3 p = tree - origin;
@@ -162,8 +166,63 @@ std::shared_ptr<Mesh> StreetFurniture(const CityLayout& layout, const CityRect& 
     return mesh.Build("cityStreetFurniture");
 }
 
+// A painted circle about `c`, solid or in dashes `dash` long with gaps as long.
+void Circle(MeshBuilder& mesh, Vector3 c, float radius, float width, float dash) {
+    const int pieces = std::max(12, static_cast<int>(2 * kPi * radius / 1.2f));
+    const int every = dash > 0 ? std::max(1, static_cast<int>(dash / (2 * kPi * radius / float(pieces)))) : 0;
+    auto at = [&](int k) {
+        const float a = 2 * kPi * float(k) / float(pieces);
+        return Vector3{c.x + radius * std::cos(a), 0, c.z + radius * std::sin(a)};
+    };
+    for (int k = 0; k < pieces; ++k)
+        if (every == 0 || (k / every) % 2 == 0) Stripe(mesh, at(k), at(k + 1), width);
+}
+
+// The plaza as a drift ground: a solid circle round the barriers, a dashed one round the middle,
+// a spot at the centre and a border inside its edge, open where the streets come in.
+void PlazaMarkings(MeshBuilder& mesh, const CityLayout& layout) {
+    const CityRect plaza = layout.Plaza();
+    if (plaza.Width() <= 0) return;
+    const Vector3 c = plaza.Centre();
+    Circle(mesh, c, layout.OuterRingRadius(), 0.3f, 0);
+    Circle(mesh, c, layout.InnerRingRadius(), 0.22f, 1.5f);
+    Circle(mesh, c, 1.2f, 0.3f, 0);
+    const float inset = 2.5f, half = layout.settings().streetWidth / 2 + 1;
+    const float x0 = plaza.minX + inset, x1 = plaza.maxX - inset, z0 = plaza.minZ + inset, z1 = plaza.maxZ - inset;
+    auto side = [&](Vector3 a, Vector3 b) {
+        // Broken where a street's centre line crosses it.
+        const Vector3 along = (b - a).Normalized();
+        const float length = Distance(a, b);
+        float from = 0;
+        auto crossing = [&](float t) { return t > 0 && t < length; };
+        std::vector<float> streets;
+        if (std::abs(along.x) > 0.5f) {
+            for (int i = 0; i <= layout.settings().blocksX; ++i)
+                if (crossing(layout.StreetCentreX(i) - a.x)) streets.push_back(layout.StreetCentreX(i) - a.x);
+        } else {
+            for (int j = 0; j <= layout.settings().blocksZ; ++j)
+                if (crossing(layout.StreetCentreZ(j) - a.z)) streets.push_back(layout.StreetCentreZ(j) - a.z);
+        }
+        for (float t : streets) {
+            if (t - half > from) Stripe(mesh, a + along * from, a + along * (t - half), 0.3f);
+            from = t + half;
+        }
+        if (length > from) Stripe(mesh, a + along * from, b, 0.3f);
+    };
+    side({x0, 0, z0}, {x1, 0, z0});
+    side({x0, 0, z1}, {x1, 0, z1});
+    side({x0, 0, z0}, {x0, 0, z1});
+    side({x1, 0, z0}, {x1, 0, z1});
+}
+
 // Dashes along the middle of every street between two junctions, and a zebra crossing on each
-// side of every junction; none on the plaza.
+// side of every junction; on the plaza, its drift circles instead.
+std::shared_ptr<Mesh> PlazaLamps(const CityLayout& layout, Vector3 origin) {
+    MeshBuilder mesh;
+    for (const Vector3& lamp : layout.plazaLamps()) Lamp(mesh, lamp - origin);
+    return mesh.Build("cityPlazaLamps");
+}
+
 std::shared_ptr<Mesh> RoadMarkings(const CityLayout& layout) {
     MeshBuilder mesh;
     const CitySettings& s = layout.settings();
@@ -190,6 +249,7 @@ std::shared_ptr<Mesh> RoadMarkings(const CityLayout& layout) {
                 if (open(x1 - 1, z + k)) Stripe(mesh, {x1 - 2.8f, 0, z + k}, {x1 - 0.3f, 0, z + k}, 0.5f);
             }
         }
+    PlazaMarkings(mesh, layout);
     return mesh.Build("cityRoadMarkings");
 }
 

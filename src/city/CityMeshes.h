@@ -18,7 +18,9 @@ std::shared_ptr<Mesh> Buildings(const CityBlock& block, Vector3 origin, std::uin
 std::shared_ptr<Mesh> Pavement(const CityBlock& block, float height);
 // Sub-meshes: 0 lamp posts and bench frames, 1 lamp heads, 2 tree trunks and bench slats, 3 tree tops.
 std::shared_ptr<Mesh> StreetFurniture(const CityLayout& layout, const CityRect& area, Vector3 origin);
-// Dashed centre lines and zebra crossings, on the ground of the whole city.
+// Sub-meshes: 0 lamp posts, 1 lamp heads: the ring round the plaza.
+std::shared_ptr<Mesh> PlazaLamps(const CityLayout& layout, Vector3 origin);
+// Dashed centre lines and zebra crossings, on the ground of the whole city; the plaza's drift circles.
 std::shared_ptr<Mesh> RoadMarkings(const CityLayout& layout);
 // A flat-topped box of `size` whose top lies at `top`; for the ground, walls and barriers.
 std::shared_ptr<Mesh> Slab(Vector3 size, float top);

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "city/CityLayout.h"
 
 namespace skid {
@@ -72,6 +74,26 @@ TEST(CityLayout, ThePlazaIsOpenGroundWithBarriersOnIt) {
     for (const Vector3& lamp : city.lamps()) EXPECT_FALSE(plaza.Contains(lamp.x, lamp.z));
     ASSERT_EQ(city.barriers().size(), 4u);
     for (const CityBarrier& b : city.barriers()) EXPECT_TRUE(plaza.Contains(b.centre.x, b.centre.z));
+}
+
+// A drift ground: the outer circle runs round the barriers and their cones, the lamps stand
+// between it and the edge, off the streets that cross the plaza.
+TEST(CityLayout, ThePlazasCirclesGoRoundItsBarriersAndItsLampsStandClearOfTheStreets) {
+    const CityLayout city{CitySettings{}};
+    const CityRect plaza = city.Plaza();
+    const Vector3 c = plaza.Centre();
+    EXPECT_LT(city.InnerRingRadius(), city.OuterRingRadius());
+    for (const CityBarrier& b : city.barriers()) EXPECT_GT(city.OuterRingRadius(), Distance(b.centre, c) + 5);
+    for (const CityProp& p : city.props())
+        if (p.kind == CityPropKind::Plaza) EXPECT_GT(city.OuterRingRadius(), Distance(p.at, c) + 1);
+    ASSERT_EQ(city.plazaLamps().size(), 12u);
+    const float half = city.settings().streetWidth / 2;
+    for (const Vector3& lamp : city.plazaLamps()) {
+        EXPECT_TRUE(plaza.Contains(lamp.x, lamp.z));
+        EXPECT_GT(Distance(lamp, c), city.OuterRingRadius() + 3);
+        for (int i = 0; i <= city.settings().blocksX; ++i) EXPECT_GT(std::abs(lamp.x - city.StreetCentreX(i)), half + 1);
+        for (int j = 0; j <= city.settings().blocksZ; ++j) EXPECT_GT(std::abs(lamp.z - city.StreetCentreZ(j)), half + 1);
+    }
 }
 
 struct PlazaCase {
