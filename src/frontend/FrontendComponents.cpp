@@ -24,7 +24,8 @@ void RegisterFrontendComponents(ComponentRegistry& registry) {
     registry.Register<LoadingBar>("LoadingBar")
         .Field("level", &LoadingBar::level)
         .Field("loadPercent", &LoadingBar::loadPercent)
-        .Field("progressBar", &LoadingBar::progressBar);
+        .Field("progressBar", &LoadingBar::progressBar)
+        .Field("failureNotice", &LoadingBar::failureNotice);
     registry.Register<LoadingScreen>("LoadingScreen")
         .Field("loadingBar", &LoadingScreen::loadingBar)
         .Field("loadLevel", &LoadingScreen::loadLevel)

@@ -3,13 +3,28 @@
 #include <cmath>
 #include <string>
 
+#include "platform/core/SceneObject.h"
 #include "platform/core/World.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
 
 namespace skid {
 
-void LoadingBar::Start() { StartRoutine("loadLevel", loadLevel()); }
+void LoadingBar::Start() { Load(); }
+
+// The panel opened again after a failed load: the bar starts over.
+void LoadingBar::OnEnable() {
+    if (!tried_) return;
+    if (progressBar) progressBar->SetFillAmount(0);
+    if (loadPercent) loadPercent->SetText(PercentText(0));
+    Load();
+}
+
+void LoadingBar::Load() {
+    tried_ = true;
+    if (failureNotice) failureNotice->SetActive(false);
+    StartRoutine("loadLevel", loadLevel());
+}
 
 std::string LoadingBar::PercentText(float fill) {
     return "%" + std::to_string(static_cast<int>(std::floor(fill * 100)));
@@ -24,6 +39,9 @@ Routine LoadingBar::loadLevel() {
         loadPercent->SetText(PercentText(progressBar->fillAmount()));
         co_await NextFrame();
     }
+    if (!operation->failed()) co_return;
+    if (failureNotice) failureNotice->SetActive(true);
+    object().SetActive(false);
 }
 
 }  // namespace skid

@@ -56,6 +56,31 @@ TEST_F(MenuScene, StartShowsTheLoadingBarUntilTheGarageIsOpen) {
     EXPECT_EQ(lastPercent.substr(0, 1), "%");
 }
 
+// A garage that cannot be loaded: the menu says so and takes presses again, and Start tries again.
+TEST_F(MenuScene, AGarageThatCannotBeLoadedIsNamedOnTheMenuAndStartTriesAgain) {
+    const std::vector<SceneEntry> list = world.sceneList();
+    std::vector<SceneEntry> broken = list;
+    broken.at(1).file = "scenes/no-such-garage.json";
+    world.SetSceneList(broken);
+    LogCapture log;
+    ASSERT_TRUE(Click("Canvas/Start"));
+    Frames(10);
+    EXPECT_EQ(world.activeScene().name, "menu");
+    EXPECT_FALSE(Shown("Canvas/Loading")) << "the panel closes";
+    EXPECT_TRUE(Shown("Canvas/LoadFailed"));
+    EXPECT_EQ(Get<Text>("Canvas/LoadFailed").text, "THE GARAGE COULD NOT BE LOADED");
+    EXPECT_TRUE(log.Contains(LogLevel::Error, "scene file 'scenes/no-such-garage.json': cannot be read "
+                                              "(assets/scenes/no-such-garage.json: No such file or directory)"));
+    EXPECT_TRUE(Click("Canvas/Rate")) << "the menu takes presses again";
+
+    world.SetSceneList(list);
+    ASSERT_TRUE(Click("Canvas/Start"));
+    EXPECT_FALSE(Shown("Canvas/LoadFailed"));
+    EXPECT_EQ(Get<Text>("Canvas/Loading/Percent").text, "%0");
+    for (int frame = 0; frame < 120 && world.activeScene().name == "menu"; ++frame) Frames(1);
+    EXPECT_EQ(world.activeScene().name, "Garage");
+}
+
 TEST_F(MenuScene, RateOpensTheStoreAppsDetailsLinkOfTheFixedIdentifier) {
     const std::string address = StoreAppLink::Address();
     EXPECT_EQ(address.substr(0, address.find('?')), "market://details");
