@@ -37,8 +37,12 @@ void VehicleAudio2017::Update() {
     audioSource->pitch = std::min(PitchMax, ULerp(PitchMin, PitchMax, m_TruckController->Revs)) * pitchMultiplier;
 }
 
+// The harder the blow, the louder the crash: full at kLoudestCrash.
 void VehicleAudio2017::OnContactBegin(const Contact& contact) {
-    if (crashSound && contact.relativeVelocity.Length() > crashVelocity && !crashSound->isPlaying()) crashSound->Play();
+    const float v = contact.relativeVelocity.Length();
+    if (!crashSound || v <= crashVelocity || crashSound->isPlaying()) return;
+    crashSound->volume = std::clamp(v / kLoudestCrash, kSoftestCrash, 1.0f);
+    crashSound->Play();
 }
 
 void VehicleAudio2017::ChangeGear() {

@@ -1,7 +1,7 @@
 #pragma once
 // A car's sounds: the looping engine, whose pitch follows the controller's revs times a
 // multiplier that drifting raises; a second source for the gear-shift sound; a crash sound
-// for hard contacts. In the garage the engine is silent and the pitch no longer follows.
+// for hard contacts, as loud as the blow was hard. In the garage the engine is silent and the pitch no longer follows.
 
 #include <memory>
 #include <string>
@@ -26,6 +26,8 @@ public:
     float PitchMax = 1.7f;                           // at full revs; also the cap before the multiplier
     Ref<AudioSource> audioSource;                    // the engine source: the object's first, found at start
     float crashVelocity = 10;                        // m/s of relative speed a contact must exceed to crash
+    static constexpr float kLoudestCrash = 30;       // m/s of a crash at full volume
+    static constexpr float kSoftestCrash = 0.3f;     // volume of a crash just past crashVelocity
     std::string garageSceneName = "Garage";          // also silent in any scene whose name holds "Garage"
     Ref<AudioSource> crashSound;
 

@@ -9,6 +9,7 @@
 #include "vehicle/DriftAssist.h"
 #include "vehicle/VehicleAudio2017.h"
 #include "vehicle/VehicleController2017.h"
+#include "vehicle/VehicleNoise.h"
 #include "vehicle/WheelRotate.h"
 
 namespace skid {
@@ -44,6 +45,18 @@ void RegisterVehicleComponents(ComponentRegistry& registry) {
         .Field("garageSceneName", &VehicleAudio2017::garageSceneName)
         .Field("crashSound", &VehicleAudio2017::crashSound)
         .Op("ChangeGear", &VehicleAudio2017::ChangeGear);
+    registry.Register<VehicleNoise>("VehicleNoise")
+        .Field("loadClip", &VehicleNoise::loadClip)
+        .Field("squealClip", &VehicleNoise::squealClip)
+        .Field("windClip", &VehicleNoise::windClip)
+        .Field("knockClip", &VehicleNoise::knockClip)
+        .Field("loadVolume", &VehicleNoise::loadVolume, Limit::Between(0, 1))
+        .Field("squealVolume", &VehicleNoise::squealVolume, Limit::Between(0, 1))
+        .Field("windVolume", &VehicleNoise::windVolume, Limit::Between(0, 1))
+        .Field("windSpeed", &VehicleNoise::windSpeed, Limit::Above(0))
+        .Field("slipStart", &VehicleNoise::slipStart)
+        .Field("slipFull", &VehicleNoise::slipFull)
+        .Field("knockVelocity", &VehicleNoise::knockVelocity);
     registry.Register<CarReset>("CarReset")
         .Field("roadTag", &CarReset::roadTag)
         .Field("searchRadius", &CarReset::searchRadius)

@@ -52,6 +52,7 @@ public:
     static float ULerp(float from, float to, float value);
 
     int GetCurrentGear() const { return currentGear; }
+    float throttle() const { return throttleInput; }  // the driver's pedal, -1 (reverse) .. 1
     float GetGearFactor() const { return GearFactor; }
 
 private:

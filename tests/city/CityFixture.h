@@ -75,7 +75,8 @@ protected:
         bool handbrake = false;
     };
 
-    CityFixture() {
+    // `output`: Silent, or the sound device for the few tests that listen to the city.
+    explicit CityFixture(AudioOutput output = AudioOutput::Silent) : audio(output) {
         RegisterGameComponents(registry);
         AddBuiltInAssets(assets);
         std::string error;

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "TestpadFixture.h"
+#include "WaveRecording.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/audio/BuiltInClips.h"
 #include "vehicle/VehicleAudio2017.h"
@@ -23,11 +24,9 @@
 namespace skid {
 namespace {
 
-namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
-constexpr int kFileRate = 44100;
 constexpr int kDecimate = 4;  // the engine lies well below a quarter of the file's rate
-constexpr int kRate = kFileRate / kDecimate;
+constexpr int kRate = kWaveFileRate / kDecimate;
 constexpr float kTimeScale = 2;
 constexpr double kRunSeconds = 3.3;  // of real time at full throttle before the slide
 
@@ -38,8 +37,6 @@ struct Moment {
     int gear;
     float multiplier;  // what the wheels' slip made of the engine's pitch multiplier
 };
-
-fs::path Dir() { return fs::temp_directory_path() / ("skidline-engine-" + std::to_string(::getpid())); }
 
 // The testpad with the sound device open, driven at a real-time pace.
 class RecordedRun : public TestpadFixture {
@@ -74,31 +71,6 @@ private:
     Clock::time_point opened_, next_;
 };
 
-// The samples of the wave file OpenAL Soft's wave writer made: 16-bit stereo, mixed to mono and
-// averaged down to kRate.
-std::vector<float> ReadWave(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    std::vector<float> mono;
-    for (std::size_t at = 12; at + 8 <= bytes.size();) {
-        const std::uint32_t size = static_cast<unsigned char>(bytes[at + 4]) | static_cast<unsigned char>(bytes[at + 5]) << 8 |
-                                   static_cast<unsigned char>(bytes[at + 6]) << 16 | static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[at + 7])) << 24;
-        if (std::string(&bytes[at], 4) != "data") {
-            at += 8 + size;
-            continue;
-        }
-        const std::size_t end = std::min(bytes.size(), at + 8 + (size ? size : bytes.size()));
-        auto sample = [&](std::size_t j) { return static_cast<std::int16_t>(static_cast<unsigned char>(bytes[j]) | bytes[j + 1] << 8); };
-        for (std::size_t i = at + 8; i + 4 * kDecimate <= end; i += 4 * kDecimate) {
-            float sum = 0;
-            for (int k = 0; k < kDecimate; ++k) sum += sample(i + 4 * k) + sample(i + 4 * k + 2);
-            mono.push_back(sum / (65536.0f * kDecimate));
-        }
-        break;
-    }
-    return mono;
-}
-
 // The engine's pitch in a stretch of the recording. At pitch 1 the engine fires kEngineFiringHz
 // times a second, its cylinders uneven, so its sound repeats every two firings: the shortest lag
 // at which the stretch nearly repeats gives the pitch. 0 when the stretch is too quiet to tell.
@@ -125,16 +97,7 @@ float MeasuredPitch(const std::vector<float>& s, double from, double seconds) {
 
 class EngineSound : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() {
-        fs::create_directories(Dir());
-        std::ofstream conf(Dir() / "alsoft.conf");
-        conf << "[general]\ndrivers=wave\nchannels=stereo\nfrequency=" << kFileRate << "\nsample-type=int16\n[wave]\nfile="
-             << (Dir() / "out.wav").string() << "\n";
-        conf.close();
-        ::setenv("ALSOFT_CONF", (Dir() / "alsoft.conf").c_str(), 1);
-        ::setenv("ALSOFT_DRIVERS", "wave", 1);
-    }
-    static void TearDownTestSuite() { fs::remove_all(Dir()); }
+    WaveRecording recording{"engine"};
 };
 
 TEST_F(EngineSound, PitchRisesWithTheRevsDipsAtEachShiftAndRisesInASlide) {
@@ -144,7 +107,7 @@ TEST_F(EngineSound, PitchRisesWithTheRevsDipsAtEachShiftAndRisesInASlide) {
         log = run.Play();
     }  // the device closes and the wave file is complete
     ASSERT_GT(log.size(), 100u) << "no sound device: the wave writer did not open";
-    const std::vector<float> sound = ReadWave(Dir() / "out.wav");
+    const std::vector<float> sound = ReadWave(recording.file(), kDecimate);
     ASSERT_GT(sound.size(), static_cast<std::size_t>(4 * kRate));
 
     // The sound's pitch against the game's at each moment, from the windows just before it.

@@ -109,7 +109,11 @@ void Audio::Remove(AudioSource& source) {
     voices_.erase(it);
 }
 
+bool Audio::GameStandsStill(const World& world) { return world.gameTimeHeld() || world.time().timeScale <= 0; }
+
 void Audio::PollEvents(World& world) {
+    still_ = GameStandsStill(world);
+    if (still_) return;
     const double seconds = world.time().unscaledDeltaTime;
     for (Voice& v : voices_) v.source->Advance(seconds);
 }
@@ -139,9 +143,14 @@ void Audio::EndFrame(World& world) {
             alSourceStop(v.handle);
             alSourcei(v.handle, AL_BUFFER, static_cast<ALint>(device_->Buffer(s.playingClip())));
             alSourcef(v.handle, AL_SEC_OFFSET, static_cast<float>(s.time()));
-            alSourcePlay(v.handle);
-        } else if (!s.isPlaying() && state == AL_PLAYING) {
+            if (still_) alSourcePause(v.handle);
+            else alSourcePlay(v.handle);
+        } else if (!s.isPlaying() && (state == AL_PLAYING || state == AL_PAUSED)) {
             alSourceStop(v.handle);
+        } else if (still_ && state == AL_PLAYING) {
+            alSourcePause(v.handle);  // goes on from here when the game does
+        } else if (!still_ && s.isPlaying() && state == AL_PAUSED) {
+            alSourcePlay(v.handle);
         }
     }
 }

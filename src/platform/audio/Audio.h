@@ -2,6 +2,9 @@
 // The sound service: owns the output device and every enabled audio source. Each frame it
 // advances the sources' play state by the real frame time, then hands state, pose and the
 // listener's pose to the device. With no device it runs silent with the same source state.
+// While the game stands still (its time held under a full-screen advertisement or the consent
+// form, or its time scale at 0 while paused) every sound stands still with it, and goes on from
+// where it was when the game does.
 
 #include <cstdint>
 #include <memory>
@@ -35,6 +38,9 @@ public:
     // toward 0 draws it onto the listener, so that it sounds alike wherever it is.
     static Vector3 HeardAt(Vector3 ear, Quaternion earTurn, Vector3 source, float spatialBlend);
 
+    static bool GameStandsStill(const World& world);
+    bool stillNow() const { return still_; }
+
     void PollEvents(World& world) override;
     void EndFrame(World& world) override;
 
@@ -51,6 +57,7 @@ private:
 
     std::unique_ptr<Device> device_;
     std::vector<Voice> voices_;
+    bool still_ = false;  // the game stood still at this frame's start
 };
 
 }  // namespace skid

@@ -20,8 +20,19 @@ std::shared_ptr<AudioClip> GearShift();
 std::shared_ptr<AudioClip> Crash();
 // Eight seconds of a calm four-chord loop with bass, arpeggio and drums.
 std::shared_ptr<AudioClip> Music();
+// The engine's roar under load, fired like Engine() so that the two keep one pitch.
+std::shared_ptr<AudioClip> EngineLoad();
+// A looping tyre screech near 900 Hz at pitch 1, wavering and chattering, over scrubbing hiss.
+std::shared_ptr<AudioClip> TyreSqueal();
+// A looping rush of air: low buffeting and a hiss, in slow gusts.
+std::shared_ptr<AudioClip> Wind();
+// A light thing knocked: a thump and a hollow shell.
+std::shared_ptr<AudioClip> Knock();
+// Eight seconds of a quiet city far off: traffic rumble, a passing car, a bird.
+std::shared_ptr<AudioClip> CityAmbience();
 
-// Offers them under "engine", "gearShift", "crash" and "music".
+// Offers them under "engine", "gearShift", "crash", "music", "engineLoad", "tyreSqueal",
+// "wind", "knock" and "cityAmbience".
 void AddTo(AssetCatalog& catalog);
 }  // namespace BuiltInClips
 

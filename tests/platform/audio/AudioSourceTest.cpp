@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -60,7 +61,7 @@ TEST_P(AudioTest, PlayStateFollowsRealTimeAndPitch) {
         {"half pitch", false, 0.5f, 6, true, 0.3},
         {"loop wraps to the start", true, 1, 7, true, 0.2},
     };
-    world.SetTimeScale(0);
+    world.SetTimeScale(0.25f);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         AudioSource& s = Source(0.5, c.loop, c.pitch);
@@ -69,6 +70,36 @@ TEST_P(AudioTest, PlayStateFollowsRealTimeAndPitch) {
         EXPECT_EQ(s.isPlaying(), c.playing);
         EXPECT_NEAR(s.time(), c.time, 1e-9);
         world.DestroyImmediate(s.object());
+    }
+}
+
+// While the game stands still (paused, or its time held under an advertisement) every sound
+// stands where it was, one started meanwhile included, and all go on when the game does.
+TEST_P(AudioTest, EverySoundStandsStillWhileTheGameDoes) {
+    struct Case {
+        const char* name;
+        std::function<void(bool)> still;
+    } cases[] = {{"paused", [&](bool on) { world.SetTimeScale(on ? 0.0f : 1.0f); }},
+                 {"held", [&](bool on) { world.SetGameTimeHeld(on); }}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        AudioSource& running = Source(2, true);
+        running.Play();
+        for (int i = 0; i < 3; ++i) world.Frame(0.1);
+        c.still(true);
+        AudioSource& late = Source(2);
+        late.Play();
+        for (int i = 0; i < 5; ++i) world.Frame(0.1);
+        EXPECT_NEAR(running.time(), 0.3, 1e-9);
+        EXPECT_NEAR(late.time(), 0, 1e-9);
+        EXPECT_TRUE(running.isPlaying() && late.isPlaying());
+        EXPECT_TRUE(audio.stillNow());
+        c.still(false);
+        for (int i = 0; i < 2; ++i) world.Frame(0.1);
+        EXPECT_NEAR(running.time(), 0.5, 1e-9);
+        EXPECT_NEAR(late.time(), 0.2, 1e-9);
+        world.DestroyImmediate(running.object());
+        world.DestroyImmediate(late.object());
     }
 }
 
