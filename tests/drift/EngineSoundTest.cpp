@@ -20,6 +20,7 @@
 #include "platform/audio/AudioSource.h"
 #include "platform/audio/BuiltInClips.h"
 #include "vehicle/VehicleAudio2017.h"
+#include "vehicle/VehicleNoise.h"
 
 namespace skid {
 namespace {
@@ -49,6 +50,9 @@ public:
         if (!audio.hasDevice() || !Load()) return log;
         world.SetTimeScale(kTimeScale);
         VehicleAudio2017& engine = *car->GetComponent<VehicleAudio2017>();
+        // The engine's note alone: its roar under load (fired unevenly in its own order), the
+        // wind's rush and the tyres' squeal would blur the repeat its pitch is measured by.
+        if (VehicleNoise* noise = car->GetComponent<VehicleNoise>()) noise->windVolume = noise->squealVolume = noise->loadVolume = 0;
         auto play = [&](Controls c, double wallSeconds) {
             for (int i = 0, n = static_cast<int>(wallSeconds / kFrame); i < n; ++i) {
                 Frame(c);
