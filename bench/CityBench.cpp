@@ -26,6 +26,7 @@
 #include "platform/nav/Navigation.h"
 #include "platform/physics/RigidBody.h"
 #include "platform/prefs/StoredPreferences.h"
+#include "platform/ui/UiOverlay.h"
 
 namespace skid {
 namespace {
@@ -46,9 +47,18 @@ struct RunFiles {
     RunFiles() {
         fs::create_directories(dir);
         std::ofstream(dir / "circles.json") << kCircles;
+        std::ofstream(dir / "consent-choice.txt") << "consent\n";  // no form stands the game still
     }
     ~RunFiles() { fs::remove_all(dir); }
 };
+
+// A frame of a player who closes the city's advertisement as soon as it can be closed: it holds
+// the game's time (and the mesh's making) while it shows.
+void PlayerFrame(World& world, double dt) {
+    std::string ignored;
+    world.Service<UiOverlay>().PressButton("Overlay/Close", ignored);
+    world.Frame(dt);
+}
 
 struct Booted {
     RunFiles files;
@@ -64,10 +74,11 @@ struct Booted {
         game = std::make_unique<Game>(options);
         booted = game->Boot();
         Run(kWarmUpFrames);
+        for (int i = 0; booted && i < 2000 && world().Service<UiOverlay>().CoversScreen(); ++i) Run(1);
     }
     World& world() { return game->world(); }
     void Run(int frames) {
-        for (int i = 0; booted && i < frames; ++i) world().Frame(options.dt);
+        for (int i = 0; booted && i < frames; ++i) PlayerFrame(world(), options.dt);
     }
 };
 
@@ -77,7 +88,7 @@ NavMeshInfo EnterUntilTheMesh(const GameOptions& options) {
     if (!game.Boot()) return {};
     Navigation& navigation = game.world().Service<Navigation>();
     for (int i = 0; i < 100000 && (navigation.building() || navigation.info().builds == 0); ++i)
-        game.world().Frame(options.dt);
+        PlayerFrame(game.world(), options.dt);
     return navigation.info();
 }
 
@@ -108,7 +119,7 @@ void ColdLoad(benchmark::State& state, const char* scene, bool storedMesh = fals
         if (!game->Boot()) return state.SkipWithError("the scene did not load");
         World& world = game->world();
         do {
-            world.Frame(options.dt);
+            PlayerFrame(world, options.dt);
             ++frames;
         } while (world.Service<Navigation>().building() && frames < 100000);
     }

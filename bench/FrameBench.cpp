@@ -36,6 +36,7 @@ struct RunFiles {
     RunFiles() {
         fs::create_directories(dir);
         std::ofstream(dir / "circles.json") << kCircles;
+        std::ofstream(dir / "consent-choice.txt") << "consent\n";  // no form stands the game still
     }
     ~RunFiles() { fs::remove_all(dir); }
 };

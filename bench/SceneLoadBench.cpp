@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 #include <unistd.h>
@@ -38,7 +39,8 @@ struct BootedMenu {
         return o;
     }();
     Game game{options};
-    bool booted = (fs::create_directories(dir), game.Boot());
+    // The consent choice stored beforehand: no form stands the menu still.
+    bool booted = (fs::create_directories(dir), std::ofstream(dir / "consent-choice.txt") << "consent\n", game.Boot());
 
     BootedMenu() {
         Log::SetEcho(false);  // every return to the menu asks for consent again, and says so

@@ -373,15 +373,23 @@ void Navigation::RemoveObstacle(NavMeshObstacle& obstacle) {
 
 // One crowd step in phases: the agents' fields in, DetourCrowd's update (paths, steering,
 // avoidance, integration), the agents' poses out.
-void Navigation::Simulate(World& world, double gameSeconds) {
-    // The frame that gathers the geometry cuts no tile: that is mostly a scene's first frame
-    // (a reload's too, bringing the same ground), which has the scene's own start to carry.
-    Backend& b = *backend_;
+// The frame that gathers the geometry cuts no tile: that is mostly a scene's first frame (a
+// reload's too, bringing the same ground), which has the scene's own start to carry.
+void Navigation::AdvanceBuild() {
     if (backgroundHandOverFrames > 0) {
-        if (!StartBuildIfChanged() && b.background && --handOverIn_ <= 0) TakeBackgroundBuild();
+        if (!StartBuildIfChanged() && backend_->background && --handOverIn_ <= 0) TakeBackgroundBuild();
     } else if (buildTilesPerFrame > 0 && !StartBuildIfChanged()) {
         ContinueBuild(buildTilesPerFrame);
     }
+}
+
+void Navigation::EndFrame(World& world) {
+    if (world.time().deltaTime <= 0) AdvanceBuild();
+}
+
+void Navigation::Simulate(World& world, double gameSeconds) {
+    Backend& b = *backend_;
+    AdvanceBuild();
     Refresh();
     const float frame = std::min(static_cast<float>(gameSeconds), kMaxCrowdStep);
     if (b.crowd && frame > 0) {

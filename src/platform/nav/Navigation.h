@@ -93,6 +93,9 @@ public:
 
     // Moves the agents by `gameSeconds` and writes their objects' poses.
     void Simulate(World& world, double gameSeconds) override;
+    // A frame without game time (a pause, an advertisement) moves no agent but cuts the mesh on:
+    // the player waits anyway.
+    void EndFrame(World& world) override;
 
     // The nearest point of the mesh within maxDistance of `source` on a polygon whose area bit is
     // in areaMask (bit i is area type i; -1 all). Returns hit.hit; see NavMeshHit for a failure.
@@ -122,6 +125,7 @@ public:
     Backend& backend() { return *backend_; }
 
 private:
+    void AdvanceBuild();
     bool StartBuildIfChanged();  // whether it gathered the geometry (started a build if it changed)
     void ContinueBuild(int tiles);
     void TakeBackgroundBuild();  // waits for it
