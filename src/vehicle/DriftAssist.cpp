@@ -8,6 +8,7 @@
 #include "platform/physics/Physics.h"
 #include "platform/physics/RigidBody.h"
 #include "platform/physics/WheelCollider.h"
+#include "platform/prefs/StoredPreferences.h"
 #include "vehicle/VehicleController2017.h"
 
 namespace skid {
@@ -17,12 +18,23 @@ constexpr float kMphPerMetrePerSecond = 2.23693633f;
 constexpr int kGroundedWheels = 3;  // fewer on the ground: airborne or rolling over, no assist
 }  // namespace
 
+AssistLevel DriftAssist::StoredLevel(const StoredPreferences& prefs) {
+    const std::int32_t stored = prefs.ReadInt(kLevelKey, static_cast<std::int32_t>(AssistLevel::Standard));
+    return stored == 0 ? AssistLevel::Off : stored == 1 ? AssistLevel::Light : AssistLevel::Standard;
+}
+
+void DriftAssist::StoreLevel(StoredPreferences& prefs, AssistLevel level) {
+    prefs.WriteInt(kLevelKey, static_cast<std::int32_t>(level));
+}
+
 void DriftAssist::Start() {
     body_ = object().GetComponent<RigidBody>();
     controller_ = object().GetComponent<VehicleController2017>();
 }
 
 void DriftAssist::Update() {
+    // Read every frame: the level may change on the pause panel mid-drive.
+    if (const StoredPreferences* prefs = world().TryService<StoredPreferences>()) level_ = StoredLevel(*prefs);
     if (!body_ || !controller_) return;
     const Vector3 v = node().InverseTransformDirection(body_->velocity());
     const float speed = std::sqrt(v.x * v.x + v.z * v.z);
@@ -35,21 +47,23 @@ void DriftAssist::Update() {
         swing_ = (angle_ - lastAngle_) / (static_cast<float>(step - lastStep_) * physics->fixedTimeStep);
     if (step != lastStep_) lastAngle_ = angle_, lastStep_ = step;
 
-    if (!Sliding(speed * kMphPerMetrePerSecond)) return;
+    const float damping = level_ == AssistLevel::Standard ? standardDamping
+                          : level_ == AssistLevel::Light  ? lightDamping
+                                                          : 0.0f;
+    if (damping <= 0 || !Sliding(speed * kMphPerMetrePerSecond)) return;
     const Input* input = world().TryService<Input>();
     if (!input || input->GetKey(Key::Space)) return;  // the handbrake swings the car on purpose
-    const float dt = static_cast<float>(world().time().deltaTime);
     const float side = angle_ > 0 ? 1.0f : -1.0f;
     const float counter = Clamp01(-side * input->GetAxis("Horizontal"));
     const float throttle = Clamp01(input->GetAxis("Vertical"));
-    const float beyond = std::max(std::fabs(angle_) - holdAngle * kDeg2Rad, 0.0f);
-
     // A swing out is damped as far as the player counter-steers, a swing back as far as the
-    // throttle holds the rear out: off the throttle the car swings back freely, into the next slide.
-    const float damping = side * swing_ > 0 ? counter : throttle;
+    // throttle holds the rear out, so lifting still straightens the car. Lock and throttle both
+    // held to the full ask for two things at once and get no help.
+    const float mixed = 1 - counter * throttle;
+    const float share = (side * swing_ > 0 ? counter : throttle) * mixed;
+    const float dt = static_cast<float>(world().time().deltaTime);
     // Turning the nose right raises the angle: yaw about up, + to the right.
-    const float yaw = -damping * swingDamping * swing_ - side * counterPull * counter * beyond;
-    body_->AddTorque(node().up() * (yaw * dt), ForceMode::VelocityChange);
+    body_->AddTorque(node().up() * (-share * damping * swing_ * dt), ForceMode::VelocityChange);
 }
 
 bool DriftAssist::Sliding(float speedMph) const {

@@ -6,6 +6,7 @@
 #include "platform/physics/WheelCollider.h"
 #include "platform/render/Light.h"
 #include "vehicle/CarReset.h"
+#include "vehicle/CounterSteer.h"
 #include "vehicle/DriftAssist.h"
 #include "vehicle/VehicleAudio2017.h"
 #include "vehicle/VehicleController2017.h"
@@ -62,13 +63,16 @@ void RegisterVehicleComponents(ComponentRegistry& registry) {
         .Field("searchRadius", &CarReset::searchRadius)
         .Field("fallLimit", &CarReset::fallLimit)
         .Field("clearance", &CarReset::clearance);
+    registry.Register<CounterSteer>("CounterSteer")
+        .Field("engageAngle", &CounterSteer::engageAngle, Limit::Between(0, 90))
+        .Field("minSpeed", &CounterSteer::minSpeed, Limit::Between(0, 300))
+        .Field("shortOfTravel", &CounterSteer::shortOfTravel, Limit::Between(0, 45));
     registry.Register<DriftAssist>("DriftAssist")
         // Past these the assist's push outgrows a frame's step and flings the car.
         .Field("engageAngle", &DriftAssist::engageAngle, Limit::Between(0, 90))
         .Field("minSpeed", &DriftAssist::minSpeed, Limit::Between(0, 300))
-        .Field("swingDamping", &DriftAssist::swingDamping, Limit::Between(0, 60))
-        .Field("counterPull", &DriftAssist::counterPull, Limit::Between(0, 100))
-        .Field("holdAngle", &DriftAssist::holdAngle, Limit::Between(0, 90));
+        .Field("lightDamping", &DriftAssist::lightDamping, Limit::Between(0, 60))
+        .Field("standardDamping", &DriftAssist::standardDamping, Limit::Between(0, 60));
     registry.Register<WheelRotate>("WheelRotate")
         .Field("wheelFR", &WheelRotate::wheelFR)
         .Field("wheelFL", &WheelRotate::wheelFL)

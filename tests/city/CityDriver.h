@@ -85,6 +85,7 @@ private:
         double time = 0;
         Flat at, facing;  // the car's place and its nose's direction (unit)
         float mph = 0;
+        float slide = 0;  // degrees the nose is off the way the car goes
         bool upright = true;
     };
 
@@ -93,6 +94,7 @@ private:
     static constexpr double kStuckSeconds = 1.2;  // that long slow while it wants to go: wedged
     static constexpr double kBackOutSeconds = 1.6;
     static constexpr double kNoProgressSeconds = 25;  // without reaching a junction: lost, reset
+    static constexpr float kTailOut = 12;         // degrees of slide at which it lifts
     static constexpr float kArrived = 7;          // m from a junction's centre that count as there
     static constexpr float kCloseIn = 22;         // m from a target at which it slows for the strike
     static constexpr float kNoticed = 100;        // m within which it notes where people walk
@@ -137,6 +139,10 @@ private:
         s.facing = flat > 1e-3f ? Flat{f.x / flat, f.z / flat} : Flat{0, 1};
         s.upright = car.node().up().y > 0.5f;
         if (const auto* c = car.GetComponent<VehicleController2017>()) s.mph = c->currentSpeed;
+        if (const auto* body = car.GetComponent<RigidBody>(); body && s.mph > kSlowMph) {
+            const Vector3 v = car.node().InverseTransformDirection(body->velocity());
+            s.slide = std::fabs(std::atan2(v.x, v.z)) * 57.29578f;
+        }
         return s;
     }
 
@@ -297,7 +303,7 @@ private:
         if (d > plan_.reach * 1.4f || std::fabs(bearing) > 110 || unseenFor_ > kLostFromSight) return false;
         SteerFor(k, bearing, s.time);
         // Close in, slower: at speed the steering has too little lock left to follow a dodge.
-        Pace(k, s.mph, d < kCloseIn ? plan_.strikeMph : plan_.huntMph);
+        Pace(k, s, d < kCloseIn ? plan_.strikeMph : plan_.huntMph);
         return true;
     }
     void EndHunt(const Sight& s) {
@@ -313,7 +319,7 @@ private:
         Advance(s);
         const Flat aim = Aim(s);
         SteerFor(k, Bearing(s, aim), s.time);
-        Pace(k, s.mph, TargetMph(s));
+        Pace(k, s, TargetMph(s));
     }
     void Advance(const Sight& s) {
         for (;;) {
@@ -370,9 +376,10 @@ private:
         const bool held = off > 15 || (off > 6 && look_ % 2 == 0) || (off > 2 && look_ % 4 == 0);
         if (held) HumanHands::Steer(k, ahead > 0 ? 1 : -1);
     }
-    static void Pace(Keys& k, float mph, float wanted) {
-        if (mph < wanted) k.up = true;
-        else if (mph > wanted + 4) k.down = true;
+    // Off the throttle while the tail is out: it wants to get somewhere, not to drift.
+    static void Pace(Keys& k, const Sight& s, float wanted) {
+        if (s.mph < wanted && s.slide < kTailOut) k.up = true;
+        else if (s.mph > wanted + 4) k.down = true;
     }
 
     // The route: the junctions ahead, always at least three, walking from goal to goal. A goal

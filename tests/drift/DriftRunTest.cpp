@@ -17,14 +17,15 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Full throttle, a handbrake turn at 3.5 s, then a slide that is banked between 8.2 and 8.6 s:
-// after the save at 6 s and before the one at 9 s.
+// Full throttle, a handbrake turn at 3.5 s, a slide held on part throttle and counter-steer,
+// lifted at 5.6 s and braked from 6.3 s: it is banked between 8.2 and 8.6 s, after the save at
+// 6 s and before the one at 9 s.
 constexpr const char* kDrift = R"({ "events": [
     { "time": 0.0, "axes": { "Vertical": 1, "Horizontal": 0 } },
     { "time": 3.5, "axes": { "Vertical": 0, "Horizontal": 1 }, "hold": ["Space"] },
-    { "time": 4.1, "axes": { "Vertical": 0.6, "Horizontal": -0.2 }, "hold": [] },
-    { "time": 5.5, "axes": { "Vertical": 0.3, "Horizontal": 0 } },
-    { "time": 6.5, "axes": { "Vertical": 0 } } ] })";
+    { "time": 4.1, "axes": { "Vertical": 0.7, "Horizontal": -0.8 }, "hold": [] },
+    { "time": 5.6, "axes": { "Vertical": 0, "Horizontal": 0 } },
+    { "time": 6.3, "axes": { "Vertical": -1 } } ] })";
 
 struct DriftRun : ::testing::Test {
     fs::path dir = fs::temp_directory_path() / ("skidline-drift-run-" + std::to_string(::getpid()));

@@ -73,7 +73,7 @@ TEST_F(Handling, AHandbrakePullOrASteeringFlickAt50MphBreaksTheRearLoose) {
     ASSERT_LT(SecondsTo(50), 10.0);
     EXPECT_GT(MostRearSlip({0, 1, true}, 0.6), 0.3f) << "handbrake with steering";
 
-    Drive({0, 0, false}, 3);  // straighten and slow down
+    Drive({0, 0, false}, 8);  // lift and come to rest: the wheel straight, nothing catches the slide sooner
     ASSERT_LT(SecondsTo(50), 10.0);
     float most = MostRearSlip({1, 1, false}, 0.4);
     most = std::max(most, MostRearSlip({1, -1, false}, 1.2));

@@ -1,13 +1,15 @@
 #pragma once
 // Scripted drivers that drive as a person does. HumanHands is what they share: they look at the
-// car at most ten times a second, their hands follow what they saw 150 ms late, and they only
-// press and let go of keys (arrows, Space and T) or, in the touch variant, the on-screen buttons.
-// Either way the game's own device layer eases the keys into the steering and throttle axes.
+// car a few times a second, their hands follow what they saw a little late, and they press and
+// let go of keys (arrows, Space and T), the on-screen buttons, or hold a gamepad's stick and
+// trigger, which tremble a little. The game's own device layer turns all of it into the axes.
 //
 // HumanDriver's plan for a slide: speed up to the entry speed, flick the handbrake with full
-// steering into the turn, then counter-steer and feather the throttle to hold the drift angle
-// near its target. It can link: after a while in one slide it lifts, steers for the other turn
-// and, once the nose swings past straight, flicks into the next slide.
+// steering into the turn, then hold the drift angle near its target, mostly with the throttle
+// (more of it swings the tail out, less lets it come back) and with counter-steer. It can link:
+// after a while in one slide it lifts, steers for the other turn and, once the nose swings past
+// straight, flicks into the next slide. A careless plan over-corrects what it sees; the one-rule
+// plan only holds full opposite lock with the throttle floored.
 
 #include <SDL2/SDL_events.h>
 
@@ -22,9 +24,10 @@ namespace skid {
 
 class HumanHands {
 public:
-    enum class Kind { Keyboard, Touch };
+    enum class Kind { Keyboard, Touch, Stick };
     struct Keys {
         bool up = false, down = false, left = false, right = false, handbrake = false, reset = false;
+        float stickSteer = 0, stickThrottle = 0;  // with the stick: -1..1 and 0..1 (the keys' arrows ignored)
     };
     struct Timing {
         double reaction = 0.15;  // seconds from a look to the hands
@@ -32,7 +35,8 @@ public:
         double lookPhase = 0;    // seconds until the first look
     };
 
-    HumanHands(Kind kind, Timing timing) : kind_(kind), timing_(timing), nextLook_(timing.lookPhase) {
+    HumanHands(Kind kind, Timing timing)
+        : kind_(kind), timing_(timing), nextLook_(timing.lookPhase), tremorPhase_(timing.lookPhase * 37) {
         devices_.SetScreenSize({1280, 720});
         devices_.touch().SetShown(kind == Kind::Touch);
     }
@@ -49,6 +53,7 @@ public:
             Press(pending_.front().keys);
             pending_.pop_front();
         }
+        if (kind_ == Kind::Stick) Tremble(now);
         devices_.Apply(input, frameSeconds);
     }
 
@@ -64,6 +69,12 @@ private:
     };
 
     void Press(const Keys& k) {
+        if (kind_ == Kind::Stick) {
+            stick_ = k;
+            Button(SDL_CONTROLLER_BUTTON_A, held_.handbrake, k.handbrake);
+            Button(SDL_CONTROLLER_BUTTON_Y, held_.reset, k.reset);
+            return;
+        }
         Set(SDL_SCANCODE_UP, TouchControl::Throttle, held_.up, k.up);
         Set(SDL_SCANCODE_DOWN, TouchControl::Brake, held_.down, k.down);
         Set(SDL_SCANCODE_LEFT, TouchControl::SteerLeft, held_.left, k.left);
@@ -89,11 +100,39 @@ private:
         devices_.Handle(e);
     }
 
+    // A held stick is never quite still: a few hundredths of its travel, a few times a second.
+    void Tremble(double now) {
+        const double t = now + tremorPhase_;
+        const float shake = static_cast<float>(0.04 * std::sin(t * 23.0) + 0.02 * std::sin(t * 57.0));
+        Axis(SDL_CONTROLLER_AXIS_LEFTX, Clamp(stick_.stickSteer + shake, -1.0f, 1.0f));
+        Axis(SDL_CONTROLLER_AXIS_TRIGGERRIGHT, Clamp(stick_.stickThrottle + 0.5f * shake, 0.0f, 1.0f));
+    }
+    void Axis(SDL_GameControllerAxis axis, float value) {
+        SDL_Event e{};
+        e.type = SDL_CONTROLLERAXISMOTION;
+        e.caxis.which = kPad;
+        e.caxis.axis = static_cast<Uint8>(axis);
+        e.caxis.value = static_cast<Sint16>(value * 32767);
+        devices_.Handle(e);
+    }
+    void Button(SDL_GameControllerButton button, bool& held, bool wanted) {
+        if (held == wanted) return;
+        held = wanted;
+        SDL_Event e{};
+        e.type = wanted ? SDL_CONTROLLERBUTTONDOWN : SDL_CONTROLLERBUTTONUP;
+        e.cbutton.which = kPad;
+        e.cbutton.button = static_cast<Uint8>(button);
+        devices_.Handle(e);
+    }
+
+    static constexpr SDL_JoystickID kPad = 7;  // a pad known from its events only
     Kind kind_;
     Timing timing_;
     DeviceInput devices_;
     double nextLook_;
     Keys held_;
+    Keys stick_;
+    double tremorPhase_;
     std::deque<Pending> pending_;
 };
 
@@ -119,6 +158,10 @@ public:
         double anticipation = 0.35;  // seconds ahead the driver guesses the angle from its swing
         bool floored = false;        // keeps the throttle floored through the slide
         bool steersIn = false;       // keeps steering into the slide, never counter-steers
+        bool oneRule = false;        // after the flick only full opposite lock and the throttle floored
+        float overCorrection = 1;    // each correction lasts this much too long (keys) or goes this much too far (stick)
+        double pedalAfter = 0;       // seconds into the first slide at which it freezes the steering and
+        float pedal = 0;             // holds the throttle here instead (0 lifts, 1 floors); 0 s never
     };
 
     HumanDriver(Hands hands, Plan plan)
@@ -130,6 +173,8 @@ public:
     }
 
     bool sliding() const { return phase_ == Phase::Hold; }
+    // Game time of the look at which it went to the plan's pedal; negative before.
+    double pedalDecided() const { return pedalDecided_; }
     int slides() const { return slides_; }
     int side() const { return side_; }
 
@@ -137,17 +182,17 @@ private:
     enum class Phase { SpeedUp, Swing, Flick, Hold };
     static constexpr float kRotated = 10;        // degrees into the turn at which the handbrake is let go
     static constexpr double kLongestFlick = 1;   // seconds, if the rear never comes round
-    static constexpr float kBand = 7;            // degrees either side of the target that count as near
     using Keys = HumanHands::Keys;
 
     Keys Decide(const Look& now) {
+        now_ = now.time;
         const float rate = haveLast_ ? static_cast<float>((now.angle - last_.angle) / (now.time - last_.time)) : 0.0f;
         last_ = now;
         haveLast_ = true;
         Keys k;
         switch (phase_) {
         case Phase::SpeedUp:
-            k.up = true;
+            Throttle(k, 1);
             if (now.mph >= plan_.entryMph) Flick(now, k);
             break;
         case Phase::Flick:
@@ -186,28 +231,79 @@ private:
         Steer(k, side_);
     }
 
-    // The angle into the slide's turn, guessed a little ahead from its swing: too wide, catch it
-    // with counter-steer and lift; too narrow, throttle on (and turn in if it is nearly straight);
-    // near the target, throttle on and the counter-steer tapped on every other look, as the keys allow.
+    // The angle into the slide's turn, guessed a little ahead from its swing, against the target:
+    // too wide, less throttle and more counter-steer; too narrow, more throttle and less (and
+    // turned in when it is nearly straight). Keys are held, let go or tapped for each amount; the
+    // stick holds it as it is.
     void Hold(const Look& now, float rate, Keys& k) {
+        if (plan_.pedalAfter > 0 && slides_ == 1 && now.time - phaseStart_ >= plan_.pedalAfter) {
+            if (pedalDecided_ < 0) pedalDecided_ = now.time;
+            k = lastHold_;
+            Throttle(k, plan_.pedal);
+            return;
+        }
         k = {};
+        if (plan_.oneRule) {
+            Steer(k, -plan_.side);
+            Throttle(k, 1);
+            return;
+        }
         const float into = side_ * now.angle;
         const float ahead = into + side_ * rate * static_cast<float>(plan_.anticipation);
-        tap_ = !tap_;
-        if (ahead > plan_.targetAngle + kBand) {
-            Steer(k, -side_);
-        } else if (ahead < plan_.targetAngle - kBand) {
-            Steer(k, into < 8 ? side_ : 0);
-            k.up = true;
-        } else {
-            Steer(k, tap_ ? -side_ : 0);
-            k.up = true;
-        }
-        if (plan_.floored) k.up = true;
-        if (plan_.steersIn) Steer(k, side_);
+        const float error = (ahead - plan_.targetAngle) * plan_.overCorrection;
+        float throttle = Clamp(kThrottleHeld - kThrottlePerDegree * error, 0.0f, 1.0f);
+        float counter = Clamp(kCounterHeld + kCounterPerDegree * error, 0.0f, 1.0f);
+        if (into < kNearlyStraight) throttle = 1, counter = -1;
+        if (plan_.floored) throttle = 1;
+        if (plan_.steersIn) counter = -1;
+        Throttle(k, throttle);
+        SteerBy(k, -side_ * counter);
+        lastHold_ = k;
     }
 
-    static void Steer(Keys& k, int direction) { HumanHands::Steer(k, direction); }
+    // Keys are held for much, let go for little, and tapped on every other look in between. An
+    // over-correcting foot keeps the throttle on or off for that much longer than it meant to.
+    struct Hand {
+        bool held = false, tap = false;
+        double since = 0;          // game time of the last change
+        double changeAt = -1;      // a change decided, carried out then
+    };
+    void Throttle(Keys& k, float amount) {
+        k.stickThrottle = amount;
+        k.up = Press(std::fabs(amount), throttleHand_, plan_.overCorrection);
+    }
+    void SteerBy(Keys& k, float amount) {
+        k.stickSteer = amount;
+        const bool held = Press(std::fabs(amount), steerHand_, plan_.overCorrection);
+        k.left = held && amount < 0;
+        k.right = held && amount > 0;
+    }
+    bool Press(float amount, Hand& h, float overCorrection) {
+        h.tap = !h.tap;
+        const bool wanted = amount > 0.75f || (amount > 0.25f && h.tap);
+        if (wanted == h.held) {
+            h.changeAt = -1;
+        } else if (h.changeAt < 0) {
+            h.changeAt = now_ + (overCorrection - 1) * (now_ - std::max(h.since, phaseStart_));
+        }
+        if (h.changeAt >= 0 && now_ + 1e-9 >= h.changeAt) {
+            h.held = wanted;
+            h.since = now_;
+            h.changeAt = -1;
+        }
+        return h.held;
+    }
+
+    static constexpr float kThrottleHeld = 0.5f;       // at the target
+    static constexpr float kThrottlePerDegree = 0.05f; // less for each degree too wide
+    static constexpr float kCounterHeld = 1.0f;        // counter-steer at the target and wider
+    static constexpr float kCounterPerDegree = 0.05f;  // less for each degree too narrow
+    static constexpr float kNearlyStraight = 8;        // degrees
+
+    static void Steer(Keys& k, int direction) {
+        HumanHands::Steer(k, direction);
+        k.stickSteer = static_cast<float>(direction);
+    }
 
     Plan plan_;
     HumanHands hands_;
@@ -217,7 +313,10 @@ private:
     double phaseStart_ = 0;
     Look last_;
     bool haveLast_ = false;
-    bool tap_ = false;
+    Keys lastHold_;
+    Hand throttleHand_, steerHand_;
+    double now_ = 0;
+    double pedalDecided_ = -1;
 };
 
 }  // namespace skid

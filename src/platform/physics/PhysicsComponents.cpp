@@ -61,6 +61,7 @@ void RegisterPhysicsComponents(ComponentRegistry& registry) {
         .Field("sidewaysFriction", &WheelCollider::sidewaysFriction, curve)
         .Field("motorTorque", &WheelCollider::motorTorque)
         .Field("motorSlipLimit", &WheelCollider::motorSlipLimit)
+        .Field("motorPowerLimit", &WheelCollider::motorPowerLimit, Limit::AtLeast(0))
         .Field("rollingResistance", &WheelCollider::rollingResistance)
         .Field("brakeTorque", &WheelCollider::brakeTorque)
         .Field("steerAngle", &WheelCollider::steerAngle);

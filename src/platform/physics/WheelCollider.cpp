@@ -27,7 +27,9 @@ struct TyreCoefficients {
 };
 
 // Combined slip: both slips measured in units of their own extremum share one friction ellipse,
-// so a wheel that slips hard one way has little grip left the other way.
+// so a wheel that slips hard one way has little grip left the other way. Past the peak the tyre
+// slides, and its force turns to oppose the contact's sliding over the road: a driven wheel spun
+// up pushes along its heading and holds the car sideways only with what is left.
 TyreCoefficients Combined(const WheelFrictionCurve& fwd, const WheelFrictionCurve& side, float ratio, float angle) {
     const float ex = std::max(fwd.extremumSlip, 1e-4f), ey = std::max(side.extremumSlip, 1e-4f);
     const float sx = ratio / ex, sy = angle / ey;
@@ -36,7 +38,16 @@ TyreCoefficients Combined(const WheelFrictionCurve& fwd, const WheelFrictionCurv
         const float h = 1e-3f;  // the curves' slope at zero slip
         return {fwd.Evaluate(h * ex) / h * sx, side.Evaluate(h * ey) / h * sy};
     }
-    return {fwd.Evaluate(s * ex) * sx / s, side.Evaluate(s * ey) * sy / s};
+    float dx = sx / s, dy = sy / s;
+    if (const float sliding = Clamp01(s - 1); sliding > 0) {
+        const float lateral = std::tan(angle);  // sideways speed over the slip denominator, like the ratio
+        const float v = std::sqrt(ratio * ratio + lateral * lateral);
+        dx += (ratio / v - dx) * sliding;
+        dy += (lateral / v - dy) * sliding;
+        const float d = std::sqrt(dx * dx + dy * dy);
+        dx /= d, dy /= d;
+    }
+    return {fwd.Evaluate(s * ex) * dx, side.Evaluate(s * ey) * dy};
 }
 
 float Wrap360(float degrees) {
@@ -129,6 +140,7 @@ void WheelCollider::FixedStep(Physics& physics, float dt) {
     RigidBody* groundBody = ground.collider ? ground.collider->attachedRigidbody() : nullptr;
     if (groundBody) v -= groundBody->GetPointVelocity(ground.point);
     const float longSpeed = Dot(v, forward), latSpeed = Dot(v, side);
+    groundSpeed_ = longSpeed;
 
     // Suspension: carries its share of the weight at the target position, spring and damper about it.
     const float share = sprungMass_ > 0 ? sprungMass_ : body->mass;
@@ -173,7 +185,8 @@ WheelCollider::TyreForce WheelCollider::SolveTyre(float dt, float longSpeed, flo
                                                   float denom, float share) {
     const float inertia = std::max(0.5f * mass * radius * radius, 1e-4f);
     const float brake = std::max(brakeTorque, 0.0f);
-    const float drive = motorTorque - wheelDampingRate * spin_;
+    const float motor = MotorTorque();
+    const float drive = motor - wheelDampingRate * spin_;
     const float latLimit = share * std::fabs(latSpeed) / dt;
     const SlipSolve tyre{*this, angle, load, denom, dt};
 
@@ -192,18 +205,30 @@ WheelCollider::TyreForce WheelCollider::SolveTyre(float dt, float longSpeed, flo
     const float torque = drive - std::copysign(brake, turning);
     const float freeSlip = spin_ * radius - longSpeed + dt * torque * radius / inertia;
     const float movedMass = 1.0f / (radius * radius / inertia + 1.0f / share);
-    const float slip = tyre.EndSlip(freeSlip, movedMass);
+    // The engine's torque falls as the wheel spins up, to none at the slip limit, like revs
+    // running into the limiter: the spin a throttle holds grows with the throttle.
     const float limit = motorSlipLimit * denom;
-    if (motorTorque * slip > 0 && std::fabs(slip) > limit) {
-        // The engine over-revs: it turns the wheel no faster than the slip limit allows.
-        const float held = std::copysign(limit, slip);
-        spin_ = (held + longSpeed) / radius;
-        return {tyre.Force(held), tyre.Lateral(held, latLimit), held / denom};
+    const float fade = dt * radius * std::fabs(motor) / (inertia * limit);
+    float slip = tyre.EndSlip(freeSlip / (1 + fade), movedMass * (1 + fade));
+    float motorShare = motor != 0 ? 1 - slip / std::copysign(limit, motor) : 1;
+    if (motorShare > 1) {  // the wheel turns slower than the ground: the engine is far from its limit
+        slip = tyre.EndSlip(freeSlip, movedMass);
+        motorShare = 1;
+    } else if (motorShare < 0) {  // beyond the limit already: the engine gives nothing
+        const float coasting = tyre.EndSlip(freeSlip - dt * motor * radius / inertia, movedMass);
+        slip = std::copysign(std::max(std::fabs(coasting), limit), slip);
+        motorShare = 0;
     }
     const float force = tyre.Force(slip);
-    const float spun = spin_ + dt * (torque - radius * force) / inertia;
+    const float spun = spin_ + dt * (torque - (1 - motorShare) * motor - radius * force) / inertia;
     spin_ = spin_ != 0 && (spun > 0) != (spin_ > 0) ? 0.0f : spun;  // the brake stops the wheel, not reverses it
     return {force, tyre.Lateral(slip, latLimit), slip / denom};
+}
+
+// The torque asked of the motor, within what its power gives at the wheel's spin.
+float WheelCollider::MotorTorque() const {
+    if (motorPowerLimit <= 0 || spin_ == 0) return motorTorque;
+    return std::copysign(std::min(std::fabs(motorTorque), motorPowerLimit / std::fabs(spin_)), motorTorque);
 }
 
 float WheelCollider::SlipSolve::Force(float slipSpeed) const {
@@ -257,7 +282,12 @@ void WheelCollider::Airborne(float dt) {
     hit_ = {};
     compression_ = 0;
     const float inertia = std::max(0.5f * mass * radius * radius, 1e-4f);
-    const float free = spin_ + dt * (motorTorque - wheelDampingRate * spin_) / inertia;
+    // Off the ground the slip is measured against the speed the wheel last rolled at, so it lands
+    // no further past its rev limit than it could have spun on the ground.
+    const float denom = std::max(std::fabs(groundSpeed_), kMinSlipSpeed);
+    const float slip = spin_ * radius - groundSpeed_;
+    const float motor = MotorTorque() * Clamp01(1 - slip / std::copysign(motorSlipLimit * denom, motorTorque));
+    const float free = spin_ + dt * (motor - wheelDampingRate * spin_) / inertia;
     const float brake = dt * std::max(brakeTorque, 0.0f) / inertia;
     spin_ = std::fabs(free) <= brake ? 0.0f : free - std::copysign(brake, free);
     spinAngle_ = Wrap360(spinAngle_ + spin_ * dt * kRad2Deg);

@@ -59,7 +59,8 @@ public:
     WheelFrictionCurve forwardFriction{0.4f, 1.0f, 0.8f, 0.5f, 1.0f};
     WheelFrictionCurve sidewaysFriction{0.2f, 1.0f, 0.5f, 0.75f, 1.0f};
     float motorTorque = 0.0f;           // newton-metres, + drives forward
-    float motorSlipLimit = 1.5f;        // slip ratio the motor can spin the wheel up to, as a rev limit [Limit: > 0]
+    float motorSlipLimit = 1.5f;        // slip ratio at which the motor's torque has faded to none, as a rev limit [Limit: > 0]
+    float motorPowerLimit = 0.0f;       // watts the motor gives at most, so its torque falls as the wheel spins faster; 0 none [Limit: >= 0]
     float rollingResistance = 0.0f;     // force per unit load against the rolling [Limit: >= 0]
     float brakeTorque = 0.0f;           // newton-metres [Limit: >= 0]
     float steerAngle = 0.0f;            // degrees about the object's up, + turns right
@@ -95,6 +96,7 @@ private:
         float EndSlip(float freeSlip, float movedMass) const;
     };
     void Airborne(float dt);
+    float MotorTorque() const;
     float RollingResistance(float longSpeed, float load, float share, float dt) const;
     TyreForce SolveTyre(float dt, float longSpeed, float latSpeed, float angle, float load, float denom, float share);
 
@@ -105,6 +107,7 @@ private:
     float spin_ = 0;           // radians per second
     float spinAngle_ = 0;      // degrees, wrapped
     float sprungMass_ = 0;
+    float groundSpeed_ = 0;    // metres per second along the rolling direction, when last on the ground
 };
 
 }  // namespace skid
