@@ -93,8 +93,8 @@ TEST_F(BadAssets, EachFaultRefusesTheRunWithAMessage) {
         {"scenes/list.json", R"("file": "scenes/testpad.json")", R"("file": "/dev/zero")",
          "scene file '/dev/zero': cannot be read (/dev/zero: it is longer than 67108864 bytes)"},
         // Each of these once overflowed an int, hung the crowd or flung the car.
-        {"templates/car1.json", R"({"type": "DriftAssist"})", R"({"type": "DriftAssist", "swingDamping": 1e30})",
-         "component 'DriftAssist', field 'swingDamping': 1e+30 is out of range (0 to 60)"},
+        {"templates/car1.json", R"({"type": "DriftAssist"})", R"({"type": "DriftAssist", "standardDamping": 1e30})",
+         "component 'DriftAssist', field 'standardDamping': 1e+30 is out of range (0 to 60)"},
         {"templates/car1.json", R"("type": "VehicleController2017")",
          R"("type": "VehicleController2017", "numberOfGears": -2147483648)",
          "component 'VehicleController2017', field 'numberOfGears': -2147483648 is out of range (1 to 20)"},
