@@ -56,11 +56,11 @@ void DriftAssist::Update() {
     const float side = angle_ > 0 ? 1.0f : -1.0f;
     const float counter = Clamp01(-side * input->GetAxis("Horizontal"));
     const float throttle = Clamp01(input->GetAxis("Vertical"));
-    // A swing out is damped as far as the player counter-steers, a swing back as far as the
-    // throttle holds the rear out, so lifting still straightens the car. Lock and throttle both
-    // held to the full ask for two things at once and get no help.
+    // Only a player who counter-steers is helped: a swing out as far as they counter-steer, a
+    // swing back as far as the throttle also holds the rear out, so lifting still straightens the
+    // car. Lock and throttle both held to the full ask for two things at once and get no help.
     const float mixed = 1 - counter * throttle;
-    const float share = (side * swing_ > 0 ? counter : throttle) * mixed;
+    const float share = counter * (side * swing_ > 0 ? 1 : throttle) * mixed;
     const float dt = static_cast<float>(world().time().deltaTime);
     // Turning the nose right raises the angle: yaw about up, + to the right.
     body_->AddTorque(node().up() * (-share * damping * swing_ * dt), ForceMode::VelocityChange);

@@ -1,8 +1,9 @@
 #pragma once
 // A help for holding a slide, not an autopilot: while the car slides (nose off its travel, on the
-// ground, moving, handbrake off) it damps an outward swing of the drift angle as far as the player
-// counter-steers, and a swing back as far as the throttle holds the rear out (none on full
-// opposite lock), so the slide moves over a time a person can answer. It sets no angle of its own: the throttle and the counter-steer (see CounterSteer) still
+// ground, moving, handbrake off) and the player counter-steers, it damps an outward swing of the
+// drift angle as far as they counter-steer, and a swing back as far as the throttle also holds the
+// rear out (none on full lock with the throttle floored), so the slide moves over a time a person
+// can answer. It sets no angle of its own: the throttle and the counter-steer (see CounterSteer) still
 // decide where the slide goes, so holding full opposite lock with the throttle floored straightens
 // the car or spins it as it would without help. The player's level, kept under the stored key
 // "assist": 0 Off, 1 Light, 2 Standard (also when absent or unknown). Past 90 degrees, spun, it lets go.

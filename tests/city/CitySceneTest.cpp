@@ -185,7 +185,8 @@ TEST_P(CameraFollows, TheChaseCameraAndTheMinimapFollowThePlacedCar) {
     EXPECT_NEAR(map.position().z, carAt.z, 1e-3f);
     EXPECT_NEAR(map.position().y, 120, 1e-3f);
     EXPECT_GT(Dot(map.forward(), Vector3{0, -1, 0}), 0.999f) << "looking straight down";
-    EXPECT_GT(Dot(map.up(), car->node().forward()), 0.99f) << "the car's forward at the map's top";
+    const Vector3 heading = Vector3{car->node().forward().x, 0, car->node().forward().z}.Normalized();  // pitch aside
+    EXPECT_GT(Dot(map.up(), heading), 0.99f) << "the car's forward at the map's top";
 }
 
 INSTANTIATE_TEST_SUITE_P(CityScene, CameraFollows, ::testing::Values(1, 2, 3),

@@ -15,6 +15,7 @@ namespace {
 // Slip speeds are divided by at least this, so slips stay finite and calm at rest and at walking pace.
 constexpr float kMinSlipSpeed = 0.5f;  // metres per second
 constexpr int kSlipIterations = 20;    // most steps of the end-of-step slip search
+constexpr float kFullSlipLimitSpeed = 10;  // metres per second from which the motor's slip limit is all its own
 // A tyre slides when its contact moves sideways over the road: below the first speed the slip
 // angle it reports is none, above the second all of it. At a standstill the angle is a ratio of
 // two small noisy speeds (wheelspin against a wall, the scrub of full lock at walking pace).
@@ -109,7 +110,7 @@ float WheelCollider::rpm() const { return spin_ * 60.0f / (2 * kPi); }
 void WheelCollider::FixedStep(Physics& physics, float dt) {
     RigidBody* body = attachedRigidbody();
     if (!body || radius <= 0) {
-        Airborne(dt);
+        Airborne(dt, 0);
         return;
     }
     // The wheel's frame in the body's simulated pose (the nodes may be drawn between steps).
@@ -124,7 +125,7 @@ void WheelCollider::FixedStep(Physics& physics, float dt) {
 
     RaycastHit ground;
     if (!physics.RaycastIgnoring(body, origin, -up, suspensionDistance + radius, ground)) {
-        Airborne(dt);
+        Airborne(dt, Dot(body->GetPointVelocity(origin), heading));
         return;
     }
     grounded_ = true;
@@ -140,7 +141,6 @@ void WheelCollider::FixedStep(Physics& physics, float dt) {
     RigidBody* groundBody = ground.collider ? ground.collider->attachedRigidbody() : nullptr;
     if (groundBody) v -= groundBody->GetPointVelocity(ground.point);
     const float longSpeed = Dot(v, forward), latSpeed = Dot(v, side);
-    groundSpeed_ = longSpeed;
 
     // Suspension: carries its share of the weight at the target position, spring and damper about it.
     const float share = sprungMass_ > 0 ? sprungMass_ : body->mass;
@@ -207,7 +207,7 @@ WheelCollider::TyreForce WheelCollider::SolveTyre(float dt, float longSpeed, flo
     const float movedMass = 1.0f / (radius * radius / inertia + 1.0f / share);
     // The engine's torque falls as the wheel spins up, to none at the slip limit, like revs
     // running into the limiter: the spin a throttle holds grows with the throttle.
-    const float limit = motorSlipLimit * denom;
+    const float limit = MotorSlipLimit(denom);
     const float fade = dt * radius * std::fabs(motor) / (inertia * limit);
     float slip = tyre.EndSlip(freeSlip / (1 + fade), movedMass * (1 + fade));
     float motorShare = motor != 0 ? 1 - slip / std::copysign(limit, motor) : 1;
@@ -223,6 +223,12 @@ WheelCollider::TyreForce WheelCollider::SolveTyre(float dt, float longSpeed, flo
     const float spun = spin_ + dt * (torque - (1 - motorShare) * motor - radius * force) / inertia;
     spin_ = spin_ != 0 && (spun > 0) != (spin_ > 0) ? 0.0f : spun;  // the brake stops the wheel, not reverses it
     return {force, tyre.Lateral(slip, latLimit), slip / denom};
+}
+
+// The slip speed at which the motor's torque has faded to none. It narrows below walking-to-town
+// speeds, where a wheel spun past its peak would otherwise find a burnout it keeps to.
+float WheelCollider::MotorSlipLimit(float denom) const {
+    return motorSlipLimit * denom * std::min(1.0f, denom / kFullSlipLimitSpeed);
 }
 
 // The torque asked of the motor, within what its power gives at the wheel's spin.
@@ -277,16 +283,17 @@ float WheelCollider::SlipSolve::EndSlip(float freeSlip, float movedMass) const {
     return sign * (missHi <= -missLo ? hi : lo);
 }
 
-void WheelCollider::Airborne(float dt) {
+void WheelCollider::Airborne(float dt, float alongSpeed) {
     grounded_ = false;
     hit_ = {};
     compression_ = 0;
     const float inertia = std::max(0.5f * mass * radius * radius, 1e-4f);
-    // Off the ground the slip is measured against the speed the wheel last rolled at, so it lands
-    // no further past its rev limit than it could have spun on the ground.
-    const float denom = std::max(std::fabs(groundSpeed_), kMinSlipSpeed);
-    const float slip = spin_ * radius - groundSpeed_;
-    const float motor = MotorTorque() * Clamp01(1 - slip / std::copysign(motorSlipLimit * denom, motorTorque));
+    // Off the ground the motor spins the wheel no further past its own speed along its heading
+    // than the slip of the tyre's peak grip, so it lands gripping rather than in a burnout.
+    const float denom = std::max(std::fabs(alongSpeed), kMinSlipSpeed);
+    const float slip = spin_ * radius - alongSpeed;
+    const float peak = std::max(forwardFriction.extremumSlip, 1e-4f) * denom;
+    const float motor = MotorTorque() * Clamp01(1 - slip / std::copysign(peak, motorTorque));
     const float free = spin_ + dt * (motor - wheelDampingRate * spin_) / inertia;
     const float brake = dt * std::max(brakeTorque, 0.0f) / inertia;
     spin_ = std::fabs(free) <= brake ? 0.0f : free - std::copysign(brake, free);

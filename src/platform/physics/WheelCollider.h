@@ -95,8 +95,9 @@ private:
         float Lateral(float slipSpeed, float limit) const;
         float EndSlip(float freeSlip, float movedMass) const;
     };
-    void Airborne(float dt);
+    void Airborne(float dt, float alongSpeed);
     float MotorTorque() const;
+    float MotorSlipLimit(float denom) const;
     float RollingResistance(float longSpeed, float load, float share, float dt) const;
     TyreForce SolveTyre(float dt, float longSpeed, float latSpeed, float angle, float load, float denom, float share);
 
@@ -107,7 +108,6 @@ private:
     float spin_ = 0;           // radians per second
     float spinAngle_ = 0;      // degrees, wrapped
     float sprungMass_ = 0;
-    float groundSpeed_ = 0;    // metres per second along the rolling direction, when last on the ground
 };
 
 }  // namespace skid
