@@ -90,11 +90,13 @@ const fs::path& Root() {
     return root;
 }
 
+// Mostly values a field of its kind can hold, so that the load takes them and the game runs on them.
 json Value(FuzzedDataProvider& input, bool whole) {
-    switch (input.ConsumeIntegralInRange(0, 2)) {
-        case 0: return input.ConsumeIntegral<std::int64_t>();
-        case 1: return input.ConsumeFloatingPoint<double>();
-        default: return whole ? json(input.ConsumeIntegralInRange(-100, 100)) : json(input.ConsumeFloatingPointInRange(-100.0, 100.0));
+    switch (input.ConsumeIntegralInRange(0, 3)) {
+        case 0: return input.ConsumeIntegral<std::int32_t>();
+        case 1: return input.ConsumeIntegral<std::int64_t>();
+        case 2: return whole ? json(input.ConsumeIntegralInRange(-100, 100)) : json(input.ConsumeFloatingPointInRange(-100.0, 100.0));
+        default: return whole ? json(input.ConsumeIntegral<std::int32_t>()) : json(input.ConsumeFloatingPoint<float>());
     }
 }
 

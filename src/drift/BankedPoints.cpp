@@ -25,7 +25,8 @@ void BankedPoints::Start() {
 void BankedPoints::Update() {
     if (!manager_ || !text_) return;
     const double total = static_cast<double>(manager_->totalDriftScore);
-    const long long gained = static_cast<long long>(std::floor(total)) - static_cast<long long>(std::floor(lastTotal_));
+    // As the totals are stored: floors held within 32 bits, so no total can overflow the difference.
+    const long long gained = static_cast<long long>(FloorToInt32(total)) - FloorToInt32(lastTotal_);
     lastTotal_ = total;
     if (gained > 0) Show(gained);
     if (!text_->enabled()) return;

@@ -22,8 +22,9 @@ namespace skid {
 void RegisterDriftComponents(ComponentRegistry& registry) {
     registry.Register<DriftManager>("DriftManager")
         .Field("driftMode", &DriftManager::driftMode, {"Normal", "Power", "Delay", "DelayPower"})
-        .Field("driftScore", &DriftManager::driftScore)
-        .Field("totalDriftScore", &DriftManager::totalDriftScore)
+        // Points are never below 0, and a total is stored as a 32-bit integer.
+        .Field("driftScore", &DriftManager::driftScore, Limit::Between(0, 1e9))
+        .Field("totalDriftScore", &DriftManager::totalDriftScore, Limit::Between(0, 1e9))
         .Field("driftScoreText", &DriftManager::driftScoreText)
         .Field("totalDriftScoreText", &DriftManager::totalDriftScoreText)
         .Field("driftScoreMenu", &DriftManager::driftScoreMenu)

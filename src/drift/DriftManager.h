@@ -37,10 +37,10 @@ class DriftManager : public Component {
 public:
     // Select Drift Mode
     DriftMode driftMode = DriftMode::Normal;
-    float driftScore = 0;       // points of the running drift
+    float driftScore = 0;       // points of the running drift [Limit: 0 to 1e9]
     // Banked total; loaded from "TotalScores" at start. A double, so that every stored value
     // comes back as it was; each bank is still formed in float.
-    double totalDriftScore = 0;
+    double totalDriftScore = 0;  // [Limit: 0 to 1e9]
     // Informations
     Ref<Text> driftScoreText;
     Ref<Text> totalDriftScoreText;

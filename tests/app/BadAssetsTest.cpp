@@ -106,6 +106,9 @@ TEST_F(BadAssets, EachFaultRefusesTheRunWithAMessage) {
          "component 'CityBuilder', field 'shopStreet': -2147483648 is out of range (0 to 32)"},
         {"scenes/city.json", R"("maxCars": 8)", R"("maxCars": 8, "currentCars": 2147483647)",
          "component 'AIContoller', field 'currentCars': 2147483647 is out of range (0 to 64)"},
+        // Found by fuzz_fields: the banked-points label took the difference of two totals past a long long.
+        {"scenes/city.json", R"("type": "DriftManager")", R"("type": "DriftManager", "driftScore": -9223372036800577270)",
+         "component 'DriftManager', field 'driftScore': -9223372036800577270 is out of range (0 to 1e+09)"},
     };
     for (const Case& c : cases) {
         Copy();
