@@ -1,6 +1,7 @@
 #include "city/AICharacterControl.h"
 
 #include "city/AIContoller.h"
+#include "city/CreateAI.h"
 #include "city/Destroyer.h"
 #include "city/WanderTarget.h"
 #include "platform/core/SceneObject.h"
@@ -26,6 +27,22 @@ void AICharacterControl::Update() {
     NavMeshAgent* a = agent_.get();
     // While its mesh is being made it waits: asking for the mesh's bounds would make it at once.
     if (a && a->isActiveAndEnabled() && !a->waitingForMesh() && !a->pathPending()) MuckAbout();
+    // Looked at once a second: the spawners are searched for by type.
+    sinceLook_ += static_cast<float>(world().time().deltaTime);
+    if (sinceLook_ < 1) return;
+    farFor_ = FarFromEverySpawner() ? farFor_ + sinceLook_ : 0;
+    sinceLook_ = 0;
+    if (farFor_ >= kFarSeconds && !struck_) world().Destroy(object());
+}
+
+// With no spawner in the scene nothing is out of reach.
+bool AICharacterControl::FarFromEverySpawner() const {
+    const auto spawners = world().FindObjectsOfType<CreateAI>();
+    if (spawners.empty()) return false;
+    const Vector3 at = node().position();
+    for (const CreateAI* s : spawners)
+        if (s->isActiveAndEnabled() && Distance(s->node().position(), at) <= CreateAI::kSpawnRadius + kFarMargin) return false;
+    return true;
 }
 
 void AICharacterControl::MuckAbout() {

@@ -69,7 +69,9 @@ void RegisterCityComponents(ComponentRegistry& registry) {
         .Field("createHumans", &CreateAI::createHumans)
         .Field("createCars", &CreateAI::createCars);
     registry.Register<DestroyObject>("DestroyObject");
-    registry.Register<FollowPlayer>("FollowPlayer");
+    registry.Register<FollowPlayer>("FollowPlayer")
+        .Field("lead", &FollowPlayer::lead, Limit::AtLeast(0))
+        .Field("farthest", &FollowPlayer::farthest, Limit::AtLeast(0));
 }
 
 }  // namespace skid

@@ -104,7 +104,7 @@ TEST_F(BadAssets, EachFaultRefusesTheRunWithAMessage) {
          "component 'CityBuilder', field 'plazaColumn': 2147483647 is out of range (-32 to 32)"},
         {"scenes/city.json", R"("shopStreet": 4)", R"("shopStreet": -2147483648)",
          "component 'CityBuilder', field 'shopStreet': -2147483648 is out of range (0 to 32)"},
-        {"scenes/city.json", R"("maxCars": 8)", R"("maxCars": 8, "currentCars": 2147483647)",
+        {"scenes/city.json", R"("maxCars": 20)", R"("maxCars": 20, "currentCars": 2147483647)",
          "component 'AIContoller', field 'currentCars': 2147483647 is out of range (0 to 64)"},
         // Found by fuzz_fields: the banked-points label took the difference of two totals past a long long.
         {"scenes/city.json", R"("type": "DriftManager")", R"("type": "DriftManager", "driftScore": -9223372036800577270)",

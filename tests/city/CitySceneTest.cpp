@@ -211,16 +211,25 @@ TEST_F(CityScene, AHandbrakeSlideOnTheRoadEarnsAndBanksPoints) {
     EXPECT_EQ(drift.lastRoadHit().objectTag, "Road");
 }
 
-// The spawner works round the player: it stays over the car wherever it drives.
+// The spawner works round the player: it stays ahead of the car wherever it drives, by 4 s of
+// its travel, and over it when it stands.
 TEST_F(CityScene, TheSpawnerFollowsThePlayersCar) {
     SceneObject* spawner = world.Find("Spawner");
     ASSERT_TRUE(spawner && car);
     Drive({0.6f, 0.2f, false}, 4);
-    const Vector3 at = spawner->node().position(), carAt = car->node().position();
+    Frame({0.6f, 0.2f, false});
+    Vector3 ahead = body->velocity() * 4;
+    ahead.y = 0;
+    const Vector3 at = spawner->node().position(), carAt = car->node().position() + ahead;
     EXPECT_GT(Distance(carAt, world.Find("StartPoint")->node().position()), 10) << "the car has moved";
-    EXPECT_NEAR(at.x, carAt.x, 0.5f);
-    EXPECT_NEAR(at.z, carAt.z, 0.5f);
+    EXPECT_GT(ahead.Length(), 20) << "the car is under way";
+    EXPECT_NEAR(at.x, carAt.x, 1.0f);
+    EXPECT_NEAR(at.z, carAt.z, 1.0f);
     EXPECT_EQ(at.y, 0);
+    car->node().SetPosition(car->node().position() + Vector3{0, 0, 5});
+    body->SetVelocity({});
+    Frame();
+    EXPECT_NEAR(spawner->node().position().z, car->node().position().z, 0.5f);
 }
 
 // C (or the HUD's view button) hands the view to the free-look camera where the chase camera

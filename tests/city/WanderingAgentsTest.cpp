@@ -136,6 +136,31 @@ TEST_F(WanderingAgents, AMissedDrawSendsTheAgentNowhere) {
     EXPECT_EQ(offRoad, 0);
 }
 
+// A pedestrian out of every spawner's reach for half a minute goes and frees its place; one
+// within a spawner's reach stays.
+TEST_F(WanderingAgents, APedestrianFarFromEverySpawnerForLongGoesAndFreesItsPlace) {
+    struct Case {
+        float spawnerAt;  // m west of the pedestrian
+        bool goes;
+    };
+    for (const Case c : {Case{150, false}, Case{300, true}}) {
+        SCOPED_TRACE(c.spawnerAt);
+        AIContoller& ai = Manager();
+        CreateAI& spawner = Spawner({-c.spawnerAt, 0, 8});
+        spawner.createHumans = spawner.createCars = false;
+        const Ref<SceneObject> walker(&Place(MakePedestrian(), {0, 0, 8}));
+        ai.currentHumans = 1;
+        Run(28);
+        EXPECT_TRUE(walker) << "not before half a minute";
+        Run(4);
+        EXPECT_EQ(!walker, c.goes);
+        EXPECT_EQ(ai.currentHumans, c.goes ? 0 : 1);
+        if (walker) world.DestroyImmediate(*walker);
+        world.DestroyImmediate(spawner.object());
+        world.DestroyImmediate(ai.object());
+    }
+}
+
 // ------------------------------------------------------------------------- strikes
 
 // The player's foot on the pedal: a steady push forward.
