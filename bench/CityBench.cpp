@@ -8,8 +8,10 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <thread>
 
@@ -246,7 +248,47 @@ void CountPopulation(benchmark::State& state, World& world) {
     state.counters["pedestrians"] = static_cast<double>(world.FindObjectsWithTag("Human").size());
 }
 
-void CityFrame(benchmark::State& state, bool agents) {
+// The game's assets with a city of blocksAcross x blocksAcross blocks in place of the shipped
+// 8 x 8, its plaza kept at the middle; pointed at by SKIDLINE_ASSETS while it stands.
+struct WiderCityAssets {
+    fs::path dir = fs::temp_directory_path() / ("skidline-city-assets-" + std::to_string(::getpid()));
+    bool made = false;
+
+    explicit WiderCityAssets(int blocksAcross) {
+        const fs::path shipped = fs::absolute("assets");
+        fs::create_directories(dir / "scenes");
+        for (const auto& e : fs::directory_iterator(shipped))
+            if (e.path().filename() != "scenes") fs::create_directory_symlink(e.path(), dir / e.path().filename());
+        for (const auto& e : fs::directory_iterator(shipped / "scenes"))
+            if (e.path().filename() != "city.json") fs::create_symlink(e.path(), dir / "scenes" / e.path().filename());
+        std::ifstream in(shipped / "scenes/city.json");
+        std::string text((std::istreambuf_iterator<char>(in)), {});
+        const int plaza = blocksAcross / 2 - 1;  // 3 of 8: the plaza's corner block next to the middle
+        made = Swap(text, R"("blocksX": 8, "blocksZ": 8)", R"("blocksX": )" + std::to_string(blocksAcross) + R"(, "blocksZ": )" +
+                                                                  std::to_string(blocksAcross)) &&
+               Swap(text, R"("plazaColumn": 3, "plazaRow": 3)",
+                    R"("plazaColumn": )" + std::to_string(plaza) + R"(, "plazaRow": )" + std::to_string(plaza));
+        std::ofstream(dir / "scenes/city.json") << text;
+        setenv("SKIDLINE_ASSETS", dir.c_str(), 1);
+    }
+    ~WiderCityAssets() {
+        unsetenv("SKIDLINE_ASSETS");
+        fs::remove_all(dir);
+    }
+    static bool Swap(std::string& text, const std::string& from, const std::string& to) {
+        const std::size_t at = text.find(from);
+        if (at == std::string::npos) return false;
+        text.replace(at, from.size(), to);
+        return true;
+    }
+};
+
+void CityFrame(benchmark::State& state, bool agents, int blocksAcross = 8) {
+    std::unique_ptr<WiderCityAssets> wider;
+    if (blocksAcross != 8) {
+        wider = std::make_unique<WiderCityAssets>(blocksAcross);
+        if (!wider->made) return state.SkipWithError("the city scene no longer has the fields this case widens");
+    }
     Booted run("city");
     if (!run.booted) return state.SkipWithError("the city did not load");
     World& world = run.world();
@@ -257,6 +299,7 @@ void CityFrame(benchmark::State& state, bool agents) {
         if (auto* body = car->GetComponent<RigidBody>()) body->Refresh();
     }
     run.Run(kPopulateFrames);
+    while (world.Service<Navigation>().building()) run.Run(1);
     CountPopulation(state, world);
     const int builds = world.Service<Navigation>().info().builds;
     PlayFrames(state, world, run.options.dt);
@@ -264,6 +307,9 @@ void CityFrame(benchmark::State& state, bool agents) {
     state.counters["meshBuilds"] = world.Service<Navigation>().info().builds - builds;
 }
 void BM_CityFrame(benchmark::State& state) { CityFrame(state, true); }
+// A city of 32 x 32 blocks, sixteen times the streets and buildings, the same population.
+void BM_WideCityFrame(benchmark::State& state) { CityFrame(state, true, 32); }
+BENCHMARK(BM_WideCityFrame)->Iterations(kMeasuredFrames)->Repetitions(kRepetitions)->ReportAggregatesOnly(true)->Unit(benchmark::kMicrosecond);
 // The same without the spawner: the share of the traffic and pedestrians.
 void BM_CityFrameWithoutAgents(benchmark::State& state) { CityFrame(state, false); }
 BENCHMARK(BM_CityFrameWithoutAgents)->Iterations(kMeasuredFrames)->Repetitions(kRepetitions)->ReportAggregatesOnly(true)->Unit(benchmark::kMicrosecond);
@@ -279,6 +325,8 @@ BENCHMARK(BM_TestpadFrame)->Iterations(kMeasuredFrames)->Repetitions(kRepetition
 
 #define SKID_LOADS(name) name "/iterations:3/repeats:5"
 #define SKID_FRAMES(name) name "/iterations:1800/repeats:5"
+// What the player does not see costs little: sixteen times the city, at most half as much again.
+SKID_RATIO(SKID_FRAMES("BM_WideCityFrame"), SKID_FRAMES("BM_CityFrame"), 1.5);
 // The game's logic keeps a thousand times ahead of real time on one core.
 SKID_WITHIN(SKID_FRAMES("BM_CityFrame"), 1e9 / 60 / 1000);
 // Reported beside the absolute times: the city builds a few hundred objects and meshes and cuts a

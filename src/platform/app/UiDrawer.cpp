@@ -64,6 +64,7 @@ Rect UiDrawer::OptionRect(Rect caption, int index) {
 void UiDrawer::Draw(World& world, Vector2 screen, const TouchControls* touch) {
     screen_ = screen;
     fills_.clear();
+    branches_ = UiBranches(world);
     AimPointer(world);
     ImGui::SetNextWindowPos({0, 0});
     ImGui::SetNextWindowSize({screen.x, screen.y});
@@ -82,7 +83,7 @@ void UiDrawer::AimPointer(const World& world) {
     if (io.MouseDown[0] && !io.MouseClicked[0]) return;
     const auto* overlay = world.TryService<UiOverlay>();
     target_ = overlay && overlay->CoversScreen() ? nullptr
-                                                 : UiHitTest::PressedAt(world, screen_, {io.MousePos.x, io.MousePos.y});
+                                                 : UiHitTest::PressedAt(world, screen_, {io.MousePos.x, io.MousePos.y}, &branches_);
 }
 
 bool UiDrawer::Hit(const UIElement& element, Rect r, bool* hovered, bool* held) {
@@ -91,7 +92,7 @@ bool UiDrawer::Hit(const UIElement& element, Rect r, bool* hovered, bool* held) 
 }
 
 void UiDrawer::DrawObject(const SceneObject& object) {
-    if (!object.activeInHierarchy()) return;
+    if (!object.activeInHierarchy() || !branches_.count(&object)) return;
     for (const auto& c : object.components())
         if (auto* e = dynamic_cast<UIElement*>(c.get()); e && e->isActiveAndEnabled() && !IsFill(*e)) DrawElement(*e);
     for (const auto& child : object.children()) DrawObject(*child);

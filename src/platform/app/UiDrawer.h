@@ -8,6 +8,7 @@
 // frame; the backends that put it on screen belong to UiLayer.
 
 #include <functional>
+#include <unordered_set>
 #include <vector>
 
 #include "platform/core/Math.h"
@@ -48,6 +49,7 @@ private:
     // The hit test of ImGui, for the element the pointer is aimed at only; true when clicked.
     bool Hit(const UIElement& element, Rect r, bool* hovered, bool* held);
     void DrawObject(const SceneObject& object);
+    std::unordered_set<const SceneObject*> branches_;  // this frame's UiBranches
     void DrawElement(UIElement& element);
     bool IsFill(const UIElement& element) const;
     void DrawText(const Text& text);

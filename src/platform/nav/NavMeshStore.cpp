@@ -58,7 +58,7 @@ bool Plausible(const dtNavMeshParams& p) {
     const bool finite = std::isfinite(p.orig[0]) && std::isfinite(p.orig[1]) && std::isfinite(p.orig[2]) &&
                         std::isfinite(p.tileWidth) && std::isfinite(p.tileHeight);
     return finite && p.tileWidth > 0 && p.tileHeight > 0 && p.maxTiles > 0 && p.maxTiles <= kMostTiles &&
-           p.maxPolys > 0 && bits(p.maxTiles) + bits(p.maxPolys) <= kTileAndPolyBits;
+           p.maxPolys > 0 && p.maxPolys <= (1 << kTileAndPolyBits) && bits(p.maxTiles) + bits(p.maxPolys) <= kTileAndPolyBits;
 }
 
 struct FreeMesh {

@@ -1,6 +1,7 @@
 #include "platform/ui/UIElement.h"
 
 #include "platform/core/SceneObject.h"
+#include "platform/core/World.h"
 
 namespace skid {
 
@@ -40,6 +41,14 @@ Rect UIElement::ScreenRect(Vector2 screenSize) const {
     const float ax = parent.x + parent.width * k.x + position.x * s;
     const float ay = parent.y + parent.height * k.y + position.y * s;
     return {ax - w * k.x, ay - h * k.y, w, h};
+}
+
+std::unordered_set<const SceneObject*> UiBranches(World& world) {
+    std::unordered_set<const SceneObject*> branches;
+    for (const UIElement* e : world.FindObjectsOfType<UIElement>())
+        for (const SceneObject* o = &e->object(); o && branches.insert(o).second; o = o->parent()) {
+        }
+    return branches;
 }
 
 }  // namespace skid

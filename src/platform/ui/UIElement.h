@@ -8,6 +8,8 @@
 // centre for Center, ...) at the parent's anchor point moved by `position`. A stretched one
 // fills the parent, its top-left corner moved by `position` and its size grown by `size`.
 
+#include <unordered_set>
+
 #include "platform/core/Component.h"
 #include "platform/core/Math.h"
 #include "platform/ui/Rect.h"
@@ -36,5 +38,9 @@ public:
 protected:
     UIElement() = default;
 };
+
+// The active objects that hold a UI element or have one below them: a walk of the UI skips the
+// rest of the scene (a city of thousands of objects holds a few dozen elements).
+std::unordered_set<const SceneObject*> UiBranches(World& world);
 
 }  // namespace skid

@@ -22,19 +22,21 @@ bool Acts(const UIElement& e) {
 }
 
 // Walks in drawing order, so the last element found is the one drawn on top.
-void Walk(const SceneObject& object, Vector2 screen, Vector2 point, UIElement*& topmost) {
-    if (!object.activeInHierarchy()) return;
+void Walk(const SceneObject& object, Vector2 screen, Vector2 point, UIElement*& topmost,
+          const std::unordered_set<const SceneObject*>* branches) {
+    if (!object.activeInHierarchy() || (branches && !branches->count(&object))) return;
     for (const auto& c : object.components())
         if (auto* e = dynamic_cast<UIElement*>(c.get());
             e && e->isActiveAndEnabled() && CatchesPresses(*e) && e->ScreenRect(screen).Contains(point))
             topmost = e;
-    for (const auto& child : object.children()) Walk(*child, screen, point, topmost);
+    for (const auto& child : object.children()) Walk(*child, screen, point, topmost, branches);
 }
 }  // namespace
 
-UIElement* UiHitTest::TopmostAt(const World& world, Vector2 screen, Vector2 point) {
+UIElement* UiHitTest::TopmostAt(const World& world, Vector2 screen, Vector2 point,
+                                const std::unordered_set<const SceneObject*>* branches) {
     UIElement* topmost = nullptr;
-    for (const auto& root : world.roots()) Walk(*root, screen, point, topmost);
+    for (const auto& root : world.roots()) Walk(*root, screen, point, topmost, branches);
     return topmost;
 }
 
@@ -46,8 +48,9 @@ UIElement* UiHitTest::Handler(UIElement* caught) {
     return nullptr;
 }
 
-UIElement* UiHitTest::PressedAt(const World& world, Vector2 screen, Vector2 point) {
-    return Handler(TopmostAt(world, screen, point));
+UIElement* UiHitTest::PressedAt(const World& world, Vector2 screen, Vector2 point,
+                                const std::unordered_set<const SceneObject*>* branches) {
+    return Handler(TopmostAt(world, screen, point, branches));
 }
 
 }  // namespace skid

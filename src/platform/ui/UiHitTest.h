@@ -7,22 +7,28 @@
 // with none above it takes the press and does nothing with it, so what lies under a panel or a
 // full-screen image cannot be pressed through it.
 
+#include <unordered_set>
+
 #include "platform/core/Math.h"
 
 namespace skid {
 
+class SceneObject;
 class UIElement;
 class World;
 
 class UiHitTest {
 public:
-    // Null where no element catches presses.
-    static UIElement* TopmostAt(const World& world, Vector2 screen, Vector2 point);
+    // Null where no element catches presses. `branches` (UiBranches), if given, spares the walk
+    // every object without an element below it.
+    static UIElement* TopmostAt(const World& world, Vector2 screen, Vector2 point,
+                                const std::unordered_set<const SceneObject*>* branches = nullptr);
     // What acts on a press caught by `caught`: it or the nearest acting element above it; null
     // when `caught` is null or only blocks.
     static UIElement* Handler(UIElement* caught);
     // Handler(TopmostAt(...)).
-    static UIElement* PressedAt(const World& world, Vector2 screen, Vector2 point);
+    static UIElement* PressedAt(const World& world, Vector2 screen, Vector2 point,
+                                const std::unordered_set<const SceneObject*>* branches = nullptr);
 };
 
 }  // namespace skid
