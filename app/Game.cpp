@@ -44,6 +44,7 @@
 #include "platform/render/RenderAssets.h"
 #include "platform/render/RenderSettings.h"
 #include "platform/render/Renderer.h"
+#include "vehicle/DriftAssist.h"
 #include "vehicle/VehicleController2017.h"
 
 namespace skid {
@@ -103,6 +104,7 @@ void ReportPlay(World& world, nlohmann::json& report) {
         for (const SkidMarks* wheel : world.FindObjectsOfType<SkidMarks>())
             drifting = drifting || (wheel->isDriftingValue() && Carries(*car, wheel->object()));
         block["drifting"] = drifting;
+        if (const auto* assist = car->GetComponent<DriftAssist>()) block["assist"] = static_cast<int>(assist->level());
         report["car"] = block;
     }
     if (const DriftManager* keeper = world.FindObjectOfType<DriftManager>())

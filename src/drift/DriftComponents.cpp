@@ -6,6 +6,7 @@
 #include "drift/DriftManager.h"
 #include "drift/GameManager.h"
 #include "drift/PausePanel.h"
+#include "drift/SettingsPanel.h"
 #include "drift/ViewSwitch.h"
 #include "drift/SkidMarks.h"
 #include "platform/data/ComponentRegistry.h"
@@ -13,6 +14,7 @@
 #include "platform/fx/TrailRenderer.h"
 #include "platform/physics/WheelCollider.h"
 #include "platform/render/Camera.h"
+#include "platform/ui/Dropdown.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/Text.h"
@@ -70,6 +72,14 @@ void RegisterDriftComponents(ComponentRegistry& registry) {
         .Op("Restart", &GameManager::Restart)
         .Op("MainGame", &GameManager::MainGame)
         .Op("RateGame", &GameManager::RateGame);
+    registry.Register<SettingsPanel>("SettingsPanel")
+        .Field("panel", &SettingsPanel::panel)
+        .Field("assistLevel", &SettingsPanel::assistLevel)
+        .Field("assistHint", &SettingsPanel::assistHint)
+        .Field("hints", &SettingsPanel::hints)
+        .Op("Show", &SettingsPanel::Show)
+        .Op("Hide", &SettingsPanel::Hide)
+        .Op("ChangeAssistLevel", &SettingsPanel::ChangeAssistLevel);
     registry.Register<PausePanel>("PausePanel")
         .Field("panel", &PausePanel::panel)
         .Field("gameManager", &PausePanel::gameManager)

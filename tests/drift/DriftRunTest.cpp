@@ -120,6 +120,27 @@ TEST_F(DriftRun, ARunThatCannotKeepTheBankedTotalSaysSoAndFails) {
     EXPECT_EQ(skid::StoredPreferences(held).ReadInt("TotalScores"), 1000);
 }
 
+// The drift assist level picked in the menu's settings is kept: a later run's car drives with it.
+TEST_F(DriftRun, TheAssistLevelPickedInTheMenuIsTheCarsInTheNextRun) {
+    const fs::path prefs = dir / "assist.sqlite3";
+    std::ofstream(dir / "settings.json") << R"({ "events": [
+        { "time": 1.2, "mouse": { "x": 400, "y": 490, "hold": [0] } },
+        { "time": 1.3, "mouse": { "x": 400, "y": 490, "hold": [] } },
+        { "time": 2.0, "click": "Canvas/Settings" },
+        { "time": 2.3, "pick": { "path": "Canvas/SettingsPanel/Assist", "option": "Light" } },
+        { "time": 2.6, "click": "Canvas/SettingsPanel/Back" } ] })";
+    const std::string env = "SDL_VIDEODRIVER=offscreen ALSOFT_DRIVERS=null";
+    const skid::testing::RunResult menu = skid::testing::RunSkidline(
+        "--headless --frames 180 --input " + (dir / "settings.json").string() + " --prefs " + prefs.string(), env);
+    ASSERT_EQ(menu.exitCode, 0) << menu.output.substr(0, 2000);
+    EXPECT_EQ(skid::StoredPreferences(prefs).ReadInt("assist", -1), 1);
+
+    const skid::testing::RunResult play = skid::testing::RunSkidline(
+        "--headless --scene testpad --frames 30 --prefs " + prefs.string() + " --report " + (dir / "report.json").string(), env);
+    ASSERT_EQ(play.exitCode, 0) << play.output.substr(0, 2000);
+    EXPECT_EQ(Report().at("car").at("assist"), 1) << "Light";
+}
+
 TEST_F(DriftRun, AFolderGivenAsThePreferencesIsRefusedAndLeftAlone) {
     const fs::path folder = dir / "a folder";
     fs::create_directories(folder);
