@@ -45,6 +45,7 @@ struct Section {
     std::vector<Vector2> points;  // (x, y) from the underside's centre round the right side to the roof's centre
     std::vector<Zone> zones;      // of the face ending at each point
     float upper = 0;              // height of the part above the shoulder
+    bool endFace = false;         // a ring of the flat nose or tail
     float shoulderX = 0;
 };
 
@@ -170,7 +171,10 @@ public:
         const std::size_t p = std::size_t(point), q = (p + 1) % a.size();
         const Vector3 c = (a[p] + a[q] + b[p] + b[q]) * 0.25f;
         const Zone zone = ZoneOf(point);
-        if (zone == kUnderside) return kTrim;
+        // The sills and the underside are black; on the flat of the nose and tail that band
+        // would close toward the middle in a wedge.
+        const bool endFace = sections_[std::size_t(ring)].endFace || sections_[std::size_t(ring + 1)].endFace;
+        if (zone == kUnderside && !endFace) return kTrim;
         const float upper = std::min(sections_[std::size_t(ring)].upper, sections_[std::size_t(ring + 1)].upper);
         if (zone == kSideWindow && upper > 0.14f && s_.sideGlass.Holds(c.z) && !NearPillar(c.z)) return kGlass;
         if (zone == kTop && (s_.windscreen.Holds(c.z) || s_.rearWindow.Holds(c.z))) return kGlass;
@@ -349,6 +353,7 @@ std::shared_ptr<Mesh> Build(const CarBodyShape& s, std::string name) {
     Loft::Rings rings;
     for (const Station& st : Stations(s, maker)) {
         sections.push_back(maker.At(st.z, std::min(st.inset, maker.DeepestInset(st.z))));
+        sections.back().endFace = st.scale < 1;
         auto& half = sections.back().points;
         float middle = 0;
         for (Vector2 p : half) middle += p.y / float(half.size());

@@ -15,7 +15,10 @@
 // Materials are shared: every renderer that names one draws with the same object, so
 // painting it repaints them all. Material fields: "shader" (Lit, Unlit, Mirror, Sky, Particle,
 // Trail), "color", "cullBackFaces", "colors" and "floats" (named properties), "textures"
-// (property to render texture). A compound mesh has one sub-mesh per "subMesh" index.
+// (property to render texture). A compound mesh has one sub-mesh per "subMesh" index. A mesh may
+// instead be generated from a shape's numbers: { "name": "coupe", "carBody": { ... } } (CarBody.h),
+// "wheel" (Wheel.h) or "wing" (Wing.h); each field of the block is optional and keeps the
+// default its header gives.
 
 #include <filesystem>
 #include <memory>

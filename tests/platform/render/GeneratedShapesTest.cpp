@@ -93,5 +93,37 @@ TEST_F(GeneratedShapes, EachBodyHasPaintGlassLampsAndTrim) {
     }
 }
 
+// A shape that cannot be made is refused with the entry, the field and the fault, and the file
+// adds nothing.
+TEST(GeneratedShapeFaults, EachIsRefusedWithWhatIsWrong) {
+    const std::string body = R"("profile": [[-2, 0.8], [0, 1.3], [2, 0.8]], "plan": [[-2, 0.9], [2, 0.9]])";
+    const struct {
+        std::string mesh, expected;
+    } cases[] = {
+        {R"("carBody": {"profile": [[0, 0.8], [-1, 1.2]], "plan": [[-2, 0.9], [2, 0.9]]})", "z must rise"},
+        {R"("carBody": {)" + body + R"(, "bevel": "round"})", "carBody.bevel': expected a number"},
+        {R"("carBody": {)" + body + R"(, "tumblehome": 2})", "tumblehome must be from 0 to 1"},
+        {R"("carBody": {"plan": [[-2, 0.9], [2, 0.9]]})", "profile needs at least two points"},
+        {R"("wheel": {"radius": 0.35, "rimRadius": 0.5})", "rimRadius must lie between"},
+        {R"("wheel": {"spokes": 40})", "spokes must be from 3 to 24"},
+        {R"("wing": {"elements": []})", "1 to 4 elements"},
+        {R"("wing": {"elements": [{"thickness": 0.9}]})", "thickness must be from 0.03 to 0.3"},
+        {R"("wing": {"elements": [{}], "stands": "flying"})", "expected none, uprights, swanNecks or pedestal"},
+    };
+    const auto file = std::filesystem::temp_directory_path() / ("skidline-shapes-" + std::to_string(::getpid()) + ".json");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.mesh);
+        std::ofstream(file) << R"({ "meshes": [ { "name": "fine", "parts": [ { "shape": "box" } ] }, { "name": "bad", )" + c.mesh + " } ] }";
+        AssetCatalog assets;
+        RenderAssets::AddBuiltIns(assets);
+        std::string error;
+        EXPECT_FALSE(RenderAssets::Load(file, assets, error));
+        EXPECT_NE(error.find("meshes 'bad'"), std::string::npos) << error;
+        EXPECT_NE(error.find(c.expected), std::string::npos) << error;
+        EXPECT_FALSE(assets.Get<Mesh>("fine")) << "nothing of a refused file is added";
+    }
+    std::filesystem::remove(file);
+}
+
 }  // namespace
 }  // namespace skid
