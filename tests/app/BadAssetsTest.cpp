@@ -109,6 +109,9 @@ TEST_F(BadAssets, EachFaultRefusesTheRunWithAMessage) {
         // Found by fuzz_fields: the banked-points label took the difference of two totals past a long long.
         {"scenes/city.json", R"("type": "DriftManager")", R"("type": "DriftManager", "driftScore": -9223372036800577270)",
          "component 'DriftManager', field 'driftScore': -9223372036800577270 is out of range (0 to 1e+09)"},
+        // Found by fuzz_fields: the navigation build divided it into cells past an int.
+        {"scenes/city.json", R"("type": "NavMeshSettings")", R"("type": "NavMeshSettings", "agentRadius": -2147483648)",
+         "component 'NavMeshSettings', field 'agentRadius': -2147483648 is out of range (0 to 10)"},
     };
     for (const Case& c : cases) {
         Copy();

@@ -61,6 +61,13 @@ float CellSize(const NavGeometry& g, const NavBuildSettings& s, int tileSize) {
     return raised;
 }
 
+// A count of cells held within [lowest, highest] before it becomes an int, so that no setting
+// overflows the conversion.
+int Cells(float cells, int lowest, int highest) {
+    if (std::isnan(cells)) return lowest;
+    return static_cast<int>(std::clamp(cells, static_cast<float>(lowest), static_cast<float>(highest)));
+}
+
 NavTileGrid MakeGrid(const NavGeometry& g, const NavBuildSettings& s) {
     NavTileGrid grid;
     rcConfig& c = grid.config;
@@ -68,10 +75,10 @@ NavTileGrid MakeGrid(const NavGeometry& g, const NavBuildSettings& s) {
     c.cs = CellSize(g, s, c.tileSize);
     c.ch = std::clamp(s.cellHeight, kMinCellHeight, kMaxCellHeight);
     c.walkableSlopeAngle = std::clamp(s.agentSlope, 0.0f, 90.0f);
-    c.walkableHeight = std::clamp(static_cast<int>(std::ceil(s.agentHeight / c.ch)), 3, kMaxCells);
-    c.walkableClimb = std::clamp(static_cast<int>(std::floor(s.agentClimb / c.ch)), 0, kMaxCells);
+    c.walkableHeight = Cells(std::ceil(s.agentHeight / c.ch), 3, kMaxCells);
+    c.walkableClimb = Cells(std::floor(s.agentClimb / c.ch), 0, kMaxCells);
     // Erosion counts its distances in a byte.
-    c.walkableRadius = std::clamp(static_cast<int>(std::ceil(s.agentRadius / c.cs)), 0, kMaxRadiusCells);
+    c.walkableRadius = Cells(std::ceil(s.agentRadius / c.cs), 0, kMaxRadiusCells);
     c.maxEdgeLen = static_cast<int>(12.0f / c.cs);
     c.maxSimplificationError = 1.3f;
     c.minRegionArea = 8 * 8;
