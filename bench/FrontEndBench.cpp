@@ -38,15 +38,23 @@ double Seconds(Clock::time_point from) { return std::chrono::duration<double>(Cl
 // ------------------------------------------------------------------ start-up to the first picture
 
 // The game's executable started headless into `scene`, drawing its first frame and ending: the
-// whole wait of a player from the command to the first picture.
-void StartToFirstFrameDrawn(benchmark::State& state, const char* scene) {
+// whole wait of a player from the command to the first picture. The driver keeps the programs it
+// compiled in a cache of its own: `programCache` "cold" gives every start an empty one, "warm"
+// one that the start before filled, anything else leaves the driver's own.
+void StartToFirstFrameDrawn(benchmark::State& state, const char* scene, const std::string& programCache = "") {
     const fs::path dir = fs::temp_directory_path() / ("skidline-frontend-bench-" + std::to_string(::getpid()));
     fs::create_directories(dir);
-    const std::string command = std::string("SDL_VIDEODRIVER=offscreen ALSOFT_DRIVERS=null ") + SKIDLINE_EXE +
+    const fs::path cache = dir / "program-cache";
+    const std::string cacheSetting = programCache.empty() ? "" : "MESA_SHADER_CACHE_DIR=" + cache.string() + " ";
+    const std::string command = "SDL_VIDEODRIVER=offscreen ALSOFT_DRIVERS=null " + cacheSetting + SKIDLINE_EXE +
                                 " --headless --scene " + scene + " --frames 1 --prefs " + (dir / "p.sqlite3").string() +
                                 " --screenshot " + (dir / "first.png").string() + " --at-frame 1 >/dev/null 2>&1";
+    if (programCache == "warm" && std::system(command.c_str()) != 0) return state.SkipWithError("the run failed");
     for (auto _ : state) {
+        state.PauseTiming();
         fs::remove(dir / "p.sqlite3");
+        if (programCache == "cold") fs::remove_all(cache);
+        state.ResumeTiming();
         if (std::system(command.c_str()) != 0) return state.SkipWithError("the run failed");
     }
     fs::remove_all(dir);
@@ -54,6 +62,10 @@ void StartToFirstFrameDrawn(benchmark::State& state, const char* scene) {
 
 void BM_StartToMenuDrawn(benchmark::State& state) { StartToFirstFrameDrawn(state, "menu"); }
 void BM_StartToTestpadDrawn(benchmark::State& state) { StartToFirstFrameDrawn(state, "testpad"); }
+void BM_StartToMenuDrawnColdPrograms(benchmark::State& state) { StartToFirstFrameDrawn(state, "menu", "cold"); }
+void BM_StartToMenuDrawnWarmPrograms(benchmark::State& state) { StartToFirstFrameDrawn(state, "menu", "warm"); }
+BENCHMARK(BM_StartToMenuDrawnColdPrograms)->Iterations(3)->Repetitions(kRepetitions)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StartToMenuDrawnWarmPrograms)->Iterations(3)->Repetitions(kRepetitions)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StartToMenuDrawn)->Iterations(3)->Repetitions(kRepetitions)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StartToTestpadDrawn)->Iterations(3)->Repetitions(kRepetitions)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond);
 
@@ -242,6 +254,8 @@ BENCHMARK(BM_GarageFrameWorstOf240)->Iterations(1)->Repetitions(kRepetitions)->U
 #define SKID_REPS(name) name "/repeats:7"
 #define SKID_TIMED(name) name "/repeats:7/manual_time"
 SKID_RATIO(SKID_REPS("BM_StartToMenuDrawn/iterations:3"), SKID_REPS("BM_StartToTestpadDrawn/iterations:3"), 1.25);
+// A first start, every program compiled anew, against one that finds them in the driver's cache.
+SKID_RATIO(SKID_REPS("BM_StartToMenuDrawnColdPrograms/iterations:3"), SKID_REPS("BM_StartToMenuDrawnWarmPrograms/iterations:3"), 1.3);
 SKID_RATIO(SKID_REPS("BM_LoadGarage/iterations:3"), SKID_REPS("BM_LoadTestpad/iterations:3"), 3.0);
 // The city holds about a hundred times testpad's objects and gathers its navigation mesh's geometry
 // in its first frame.
