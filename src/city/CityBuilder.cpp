@@ -20,6 +20,7 @@ constexpr int kJunctionArea = 0;
 constexpr int kStretchArea = 1;
 constexpr int kPavementArea = 2;
 constexpr int kCrossingArea = 3;
+constexpr int kPlazaArea = 4;
 constexpr float kAreaReach = 0.2f;     // m up and down from the road that a street area marks
 constexpr float kWallThickness = 1;
 constexpr float kVerge = 150;          // m of land drawn beyond the wall, into the fog
@@ -146,6 +147,11 @@ void CityBuilder::BuildBlock(SceneObject& city, const CityBlock& block, int inde
     auto slab = Made("Block" + std::to_string(block.column) + "_" + std::to_string(block.row), "Pavement", origin);
     Collide(*slab, {0, pavementHeight / 2, 0}, {block.area.Width(), pavementHeight, block.area.Depth()});
     Walkable(*slab, kPavementArea);
+    // The yards behind the buildings are nobody's way: the pavement is the strip by the kerb.
+    auto& yard = slab->AddComponent<NavAreaBox>();
+    yard.center = {0, pavementHeight, 0};
+    yard.size = {block.area.Width() - 2 * s.pavementWidth, kAreaReach, block.area.Depth() - 2 * s.pavementWidth};
+    yard.area = kNavNoWalk;
     Draw(*slab, MeshFor([&] { return CityMeshes::Pavement(block, pavementHeight); }), {pavement}, false);
 
     auto buildings = Made("Buildings", "Wall", {});
@@ -232,7 +238,7 @@ void CityBuilder::BuildStreetAreas(SceneObject& city) {
     areas("Stretches", layout_->roadStretches(), kStretchArea);
     areas("Crossings", layout_->crossings(), kCrossingArea);
     const CityRect plaza = layout_->Plaza();
-    if (plaza.Width() > 0) areas("PlazaFloor", {plaza}, kPavementArea);
+    if (plaza.Width() > 0) areas("PlazaFloor", {plaza}, kPlazaArea);
 }
 
 // Each piece copied where the layout puts it, resting on its ground, in the city's frame.

@@ -10,7 +10,8 @@
 // car knocks over.
 //
 // Navigation areas: 0 the junctions (the ground left bare), 1 the stretches of street between
-// them, 2 pavements and the plaza, 3 zebra crossings. A wanderer's draw looks on area 0 alone: a
+// them, 2 pavements (the yards behind the buildings are walked by nobody), 3 zebra crossings,
+// 4 the plaza. A wanderer's draw looks on area 0 alone: a
 // traffic car heads for a junction, a pedestrian for the pavement or crossing nearest one. Every
 // other static collider is an obstacle the agents go round.
 

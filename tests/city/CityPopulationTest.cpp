@@ -5,6 +5,7 @@
 #include <set>
 
 #include "CityFixture.h"
+#include "city/CityBuilder.h"
 
 #include "city/AICarControl.h"
 #include "city/AICharacterControl.h"
@@ -170,18 +171,18 @@ INSTANTIATE_TEST_SUITE_P(CityPopulation, Blown,
                          ::testing::Values(Blow{"traffic car", true, 0.35f, 0.3f}, Blow{"pedestrian", false, 0.85f, 0.8f}),
                          [](const auto& info) { return info.param.car ? "TrafficCar" : "Pedestrian"; });
 
-// The city's navigation areas: junctions, the stretches between them and crossings are road.
-constexpr int kPavement = 1 << 2, kRoad = 1 << 0 | 1 << 1 | 1 << 3;
+// The city's navigation areas: junctions, the stretches between them and crossings are road;
+// the plaza is walked by pedestrians and crossed by traffic only to get off it.
+constexpr int kPlaza = 1 << 4, kRoad = 1 << 0 | 1 << 1 | 1 << 3;
 
-// A point of pavement among a block's buildings, further from any road than the crowd reaches.
-bool PavementAwayFromRoads(Navigation& nav, const SceneObject& block, Vector3& spot) {
-    const Vector3 centre = block.node().position();
-    for (float dx = -24; dx <= 24; dx += 3)
-        for (float dz = -24; dz <= 24; dz += 3) {
-            NavMeshHit pavement, road;
-            if (!nav.SamplePosition(centre + Vector3{dx, 0, dz}, pavement, 0.5f, kPavement)) continue;
-            if (nav.SamplePosition(pavement.position, road, 10, kRoad)) continue;
-            spot = pavement.position;
+// A point of the plaza further from any road than the crowd reaches.
+bool PlazaAwayFromRoads(Navigation& nav, Vector3 centre, Vector3& spot) {
+    for (float dx = -40; dx <= 40; dx += 4)
+        for (float dz = -40; dz <= 40; dz += 4) {
+            NavMeshHit plaza, road;
+            if (!nav.SamplePosition(centre + Vector3{dx, 0, dz}, plaza, 0.5f, kPlaza)) continue;
+            if (nav.SamplePosition(plaza.position, road, 10, kRoad)) continue;
+            spot = plaza.position;
             return true;
         }
     return false;
@@ -230,14 +231,13 @@ INSTANTIATE_TEST_SUITE_P(CityPopulation, Following,
                          ::testing::Values(Follow{"seen", true, false}, Follow{"blind", false, true}),
                          [](const auto& info) { return info.param.seen ? "Seen" : "Blind"; });
 
-// A traffic car may be made anywhere on the mesh, among a block's buildings too, far from any
-// road: each kind drives off the pavement onto the road and keeps to the roads from then on.
-TEST_F(CityPopulation, ATrafficCarMadeAmongTheBuildingsDrivesOntoTheRoad) {
+// A traffic car may be made anywhere on the mesh, on the plaza too, far from any road: each kind
+// drives off it onto the road and keeps to the roads from then on.
+TEST_F(CityPopulation, ATrafficCarMadeOnThePlazaDrivesOntoTheRoad) {
     Navigation& nav = world.Service<Navigation>();
-    const SceneObject* block = world.Find("City/Block1_1");
-    ASSERT_TRUE(block);
+    const CityLayout& layout = *world.FindObjectOfType<CityBuilder>()->layout();
     Vector3 spot;
-    ASSERT_TRUE(PavementAwayFromRoads(nav, *block, spot));
+    ASSERT_TRUE(PlazaAwayFromRoads(nav, layout.Plaza().Centre() + Vector3{20, 0, 20}, spot));
     for (const auto& t : population().carTemplates) {
         const Ref<SceneObject> traffic(&world.Instantiate(*t, spot, Quaternion::Identity()));
         SCOPED_TRACE(traffic->name());

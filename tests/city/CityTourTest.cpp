@@ -84,11 +84,70 @@ private:
     std::deque<Vector3> recent_;
 };
 
+// How alive the street is where the player drives, looked at twice a second: each time a traffic
+// car comes within 30 m of the player's car, or a pedestrian within 15 m, counts as one met; and
+// where the agents stand, by the layout (crossings count as neither).
+struct Street {
+    int carsMet = 0, peopleMet = 0;
+    int carLooks = 0, carsOnPavement = 0;
+    int personLooks = 0, peopleOnRoad = 0;
+};
+
+class StreetMeter {
+public:
+    explicit StreetMeter(const CityLayout& layout) : layout_(layout) {}
+
+    void Look(World& world, Vector3 player) {
+        Look(world, player, "Vehicle", kCarNear, carsNear_, street_.carsMet, street_.carLooks, street_.carsOnPavement,
+             [&](Vector3 at) { return OnPavement(at); });
+        Look(world, player, "Human", kPersonNear, peopleNear_, street_.peopleMet, street_.personLooks,
+             street_.peopleOnRoad, [&](Vector3 at) { return !OnPavement(at) && !OnCrossing(at); });
+    }
+    const Street& street() const { return street_; }
+
+private:
+    static constexpr float kCarNear = 30, kPersonNear = 15;
+
+    // By the layout: a block kerb to kerb, or the plaza.
+    bool OnPavement(Vector3 at) const {
+        if (layout_.Plaza().Contains(at.x, at.z)) return true;
+        for (const CityBlock& b : layout_.blocks())
+            if (b.area.Contains(at.x, at.z)) return true;
+        return false;
+    }
+    bool OnCrossing(Vector3 at) const {
+        for (const CityRect& r : layout_.crossings())
+            if (r.Contains(at.x, at.z)) return true;
+        return false;
+    }
+    template <class Wrong>
+    static void Look(World& world, Vector3 player, const char* tag, float near, std::set<const SceneObject*>& wasNear,
+                     int& met, int& looks, int& wrong, Wrong isWrong) {
+        std::set<const SceneObject*> nowNear;
+        for (SceneObject* agent : world.FindObjectsWithTag(tag)) {
+            if (!agent->activeInHierarchy()) continue;
+            const Vector3 at = agent->node().position();
+            if (Distance(at, player) < near) {
+                nowNear.insert(agent);
+                met += !wasNear.count(agent);
+            }
+            ++looks;
+            wrong += isWrong(at);
+        }
+        wasNear = std::move(nowNear);
+    }
+
+    const CityLayout& layout_;
+    Street street_;
+    std::set<const SceneObject*> carsNear_, peopleNear_;
+};
+
 struct Tour {
     double seconds = 0, wallSeconds = 0;
     int mostCars = 0, mostHumans = 0;
     long firstMinuteKb = 0, endKb = 0;
     Ground ground;
+    Street street;
     CityDriver::Log driver;
 };
 
@@ -111,6 +170,7 @@ protected:
         plan.seed = seed;
         CityDriver driver(layout, plan);
         GroundMeter meter(layout);
+        StreetMeter street(layout);
         const int frames = static_cast<int>(seconds / kFrame);
         const int minute = static_cast<int>(60 / kFrame);
         for (int frame = 1; frame <= frames; ++frame) {
@@ -121,12 +181,16 @@ protected:
             tour.mostCars = std::max(tour.mostCars, cars);
             tour.mostHumans = std::max(tour.mostHumans, humans);
             if (!CountsHold(population, cars, humans, frame)) return tour;
-            if (SceneObject* player = world.FindWithTag("Player")) meter.Frame(player->node().position(), kFrame);
+            if (SceneObject* player = world.FindWithTag("Player")) {
+                meter.Frame(player->node().position(), kFrame);
+                if (frame % 30 == 0) street.Look(world, player->node().position());
+            }
             if (frame == minute) tour.firstMinuteKb = ResidentKilobytes();
         }
         tour.endKb = ResidentKilobytes();
         tour.wallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
         tour.ground = meter.ground();
+        tour.street = street.street();
         tour.driver = driver.log();
         for (const LogLine& line : log.Lines()) EXPECT_NE(line.level, LogLevel::Error) << line.text;
         Report(tour, population);
@@ -153,6 +217,12 @@ protected:
                     t.mostHumans, t.firstMinuteKb, t.endKb, t.ground.metres, t.ground.stuckSeconds,
                     100 * t.ground.stuckSeconds / t.seconds, t.ground.blocks.size(), t.ground.plazaMetres,
                     t.ground.plazaSeconds, t.driver.hunts, t.driver.reversals, t.driver.resets, t.driver.junctions);
+        const Street& s = t.street;
+        std::printf("street: %d traffic cars met within 30 m (one every %.1f s), %d pedestrians within 15 m (one "
+                    "every %.1f s); traffic on the pavement %.2f%% of %d looks, pedestrians on the road %.2f%% of %d\n",
+                    s.carsMet, t.seconds / std::max(s.carsMet, 1), s.peopleMet, t.seconds / std::max(s.peopleMet, 1),
+                    100.0 * s.carsOnPavement / std::max(s.carLooks, 1), s.carLooks,
+                    100.0 * s.peopleOnRoad / std::max(s.personLooks, 1), s.personLooks);
     }
 
     std::pair<int, int> made, struck;  // traffic cars, pedestrians
@@ -168,6 +238,10 @@ TEST_F(CityTour, ADriverWhoGoesForTheTrafficStrikesItWhileTheCityKeepsWithinItsL
     // Struck and retired agents give their places back, and the spawner fills them again.
     EXPECT_GT(made.first, population.maxCars + struck.first / 2);
     EXPECT_GT(made.second, population.maxHumans);
+    // Traffic keeps to the road and pedestrians to pavements and crossings; what is left is the
+    // way off the ground the spawner made them on.
+    EXPECT_LT(tour.street.carsOnPavement, 0.1 * tour.street.carLooks);
+    EXPECT_LT(tour.street.peopleOnRoad, 0.1 * tour.street.personLooks);
     // About 13 m/s on average, stops and hunts included, and mostly on the move.
     EXPECT_GT(tour.ground.metres, 6 * seconds);
     EXPECT_LT(tour.ground.stuckSeconds, 0.2 * seconds);

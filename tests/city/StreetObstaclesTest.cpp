@@ -203,7 +203,7 @@ TEST_F(StreetObstacles, TheStreetsNavigationAreasLieWhereTheStreetsDo) {
     const Case cases[] = {{"junction", {x, 0, z}, 0},
                           {"stretch", {x + 2, 0, z + 30}, 1},
                           {"pavement", {x + half + 2, 0.15f, z + 30}, 2},
-                          {"plaza", l.Plaza().Centre() + Vector3{20, 0, 20}, 2},
+                          {"plaza", l.Plaza().Centre() + Vector3{20, 0, 20}, 4},
                           {"crossing", {x - 3, 0, z + half + 1.5f}, 3}};
     for (const Case& c : cases) {
         NavMeshHit hit;

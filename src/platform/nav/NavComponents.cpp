@@ -14,7 +14,7 @@ void RegisterNavComponents(ComponentRegistry& registry) {
     registry.Register<NavAreaBox>("NavAreaBox")
         .Field("center", &NavAreaBox::center)
         .Field("size", &NavAreaBox::size)
-        .Field("area", &NavAreaBox::area);
+        .Field("area", &NavAreaBox::area, Limit::Between(kNavNoWalk, kNavAreaCount - 1));
     registry.Register<NavMeshSettings>("NavMeshSettings")
         .Field("agentRadius", &NavMeshSettings::agentRadius, Limit::Between(0, 10))
         .Field("agentHeight", &NavMeshSettings::agentHeight, Limit::Above(0, 10))

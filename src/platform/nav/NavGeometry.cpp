@@ -138,7 +138,7 @@ NavAreaVolume AreaVolume(const NavAreaBox& box) {
     }
     v.bottom = origin.y - half.y;
     v.top = origin.y + half.y;
-    v.area = static_cast<unsigned char>(std::clamp(box.area, 0, kNavAreaCount - 1) + 1);
+    v.area = static_cast<unsigned char>(std::clamp(box.area, kNavNoWalk, kNavAreaCount - 1) + 1);  // 0: not walked
     return v;
 }
 

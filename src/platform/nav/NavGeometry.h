@@ -25,7 +25,7 @@ struct NavSolid {
 struct NavAreaVolume {
     float footprint[12];  // x, y, z of four corners in order round the box
     float bottom, top;    // world heights
-    unsigned char area;   // the area type + 1
+    unsigned char area;   // the area type + 1; 0 takes the ground out
 };
 
 struct NavGeometry {
