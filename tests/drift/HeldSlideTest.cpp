@@ -48,6 +48,20 @@ TEST_F(HeldSlide, TheExpertHoldsMostAndTheCarelessHoldLess) {
     EXPECT_LE(beginner, sloppy);
 }
 
+// Each level helps as far as it says: the same expert holds more with more help, from 50 and
+// 70 mph on every car.
+TEST_F(HeldSlide, EachAssistLevelHelpsTheExpertMoreThanTheOneBelowIt) {
+    int held[3] = {};
+    for (const char* car : kCars)
+        for (AssistLevel level : {AssistLevel::Off, AssistLevel::Light, AssistLevel::Standard}) {
+            ASSERT_TRUE(Open(car, level));
+            held[static_cast<int>(level)] += Held(Person::Expert, {50, 70}, 4);
+        }
+    std::printf("held of 24: off %d, light %d, standard %d\n", held[0], held[1], held[2]);
+    EXPECT_LT(held[0], held[1]);
+    EXPECT_LT(held[1], held[2]);
+}
+
 // The one rule (full opposite lock, throttle floored) holds no slide at any level: within 3 s
 // the car straightens or spins.
 TEST_F(HeldSlide, FullOppositeLockWithTheThrottleFlooredHoldsNothingAtAnyLevel) {
