@@ -18,6 +18,7 @@
 #include <stb/stb_image.h>
 
 #include "app/RunSkidline.h"
+#include "platform/prefs/StoredPreferences.h"
 
 namespace {
 
@@ -114,6 +115,10 @@ TEST_F(DemoRun, FromTheMenuToABankedDriftWithTheCarPaintAndSpoilerChosenInTheGar
     EXPECT_EQ(prefs.value("spoiler", 0), 5);
     EXPECT_EQ(prefs.value("mat", 0), 1) << "unlocked by the rewarded ad";
     EXPECT_GT(prefs.value("TotalScores", 0), 0) << "a drift was banked and stored";
+    // However the run ends (an advertisement may hold it paused), its report shows what is stored.
+    nlohmann::json stored = nlohmann::json::object();
+    for (const auto& [key, value] : skid::StoredPreferences(dir / "p.sqlite3").Entries()) stored[key] = value;
+    EXPECT_EQ(prefs, stored) << "the report shows what the file holds";
     EXPECT_EQ(report["log"]["error"], 0) << r.output.substr(0, 3000);
     EXPECT_NE(r.output.find("HandleRewardedAdOpening event received"), std::string::npos);
     EXPECT_NE(r.output.find("AppOpenAd dismissed."), std::string::npos) << "the app-open ad was closed as a player would";
