@@ -184,7 +184,9 @@ void DriftManager::BankingStep() {
         saved = true;
         const float banked = s * f;
         if (std::isfinite(banked) && std::isfinite(totalDriftScore + banked)) totalDriftScore = totalDriftScore + banked;
-        if (totalDriftScoreText) totalDriftScoreText->SetText(FormatGrouped(FloorToInt32(totalDriftScore)));
+        // A total of nothing yet reads 0, not a blank where the number goes.
+        const std::string shown = FormatGrouped(FloorToInt32(totalDriftScore));
+        if (totalDriftScoreText) totalDriftScoreText->SetText(shown.empty() ? "0" : shown);
     }
     if (driftScoreMenu && driftScoreMenu->activeSelf()) {
         driftScoreMenu->SetActive(false);

@@ -17,6 +17,8 @@
 #include "platform/render/RenderSettings.h"
 #include "platform/render/Camera.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Text.h"
 #include "views/Minimap.h"
 #include "views/MirrorReflection.h"
 #include "views/SmoothFollow.h"
@@ -230,6 +232,25 @@ TEST_F(CityScene, TheSpawnerFollowsThePlayersCar) {
     body->SetVelocity({});
     Frame();
     EXPECT_NEAR(spawner->node().position().z, car->node().position().z, 0.5f);
+}
+
+// Before the first bank the total reads 0; the pause panel dims the whole view behind it.
+TEST_F(CityScene, TheTotalReadsZeroAtFirstAndThePausePanelDimsTheView) {
+    const Text* total = world.Find("Hud/TotalScore") ? world.Find("Hud/TotalScore")->GetComponent<Text>() : nullptr;
+    ASSERT_TRUE(total);
+    EXPECT_EQ(total->text, "0");
+    SceneObject* dim = world.Find("Hud/PausePanel/Dim");
+    ASSERT_TRUE(dim);
+    EXPECT_FALSE(dim->activeInHierarchy());
+    Press(Key::Escape);
+    ASSERT_TRUE(dim->activeInHierarchy());
+    const Image* shade = dim->GetComponent<Image>();
+    ASSERT_TRUE(shade);
+    EXPECT_GT(shade->color.a, 0.3f);
+    const Vector2 view{static_cast<float>(screen.width()), static_cast<float>(screen.height())};
+    const Rect r = shade->ScreenRect(view);
+    EXPECT_TRUE(r.x <= 0 && r.y <= 0 && r.x + r.width >= view.x && r.y + r.height >= view.y) << "the whole view";
+    Press(Key::Escape);
 }
 
 // C (or the HUD's view button) hands the view to the free-look camera where the chase camera

@@ -124,11 +124,11 @@ TEST_F(DriftFixture, StartLoadsTheStoredTotalAndTheFirstFrameShowsIt) {
     EXPECT_TRUE(drift->saved);
 }
 
-TEST_F(DriftFixture, AZeroTotalShowsNothing) {
+TEST_F(DriftFixture, AZeroTotalShowsZero) {
     Build(DriftMode::Normal);
     total->text = "stale";
     Frames(1);
-    EXPECT_EQ(total->text, "");
+    EXPECT_EQ(total->text, "0");
 }
 
 // The multiplier timeline of a slip from 0 s to 2.5 s, and the bank that follows.

@@ -118,7 +118,8 @@ void UiDrawer::DrawElement(UIElement& e) {
     ImGui::PopID();
 }
 
-// Outlined in eight directions, so that white text reads over a white sky too.
+// Outlined in eight directions and shadowed below right, so that white text reads over a white
+// sky and light text over lit windows too.
 void UiDrawer::Label(ImDrawList* list, Rect r, float fontSize, const char* text, float alignX, ImU32 color) {
     ImFont* font = fonts_.Pick(fontSize);
     if (!font || !*text) return;
@@ -127,6 +128,7 @@ void UiDrawer::Label(ImDrawList* list, Rect r, float fontSize, const char* text,
     const float o = std::max(1.0f, fontSize / 18);
     const ImU32 shade = ToU32(kShade, ImGui::ColorConvertU32ToFloat4(color).w);
     static constexpr float kAround[8][2] = {{-1, -1}, {0, -1}, {1, -1}, {-1, 0}, {1, 0}, {-1, 1}, {0, 1}, {1, 1}};
+    list->AddText(font, fontSize, {at.x + 2 * o, at.y + 2 * o}, shade, text);
     for (auto& d : kAround) list->AddText(font, fontSize, {at.x + d[0] * o, at.y + d[1] * o}, shade, text);
     list->AddText(font, fontSize, at, color, text);
 }
