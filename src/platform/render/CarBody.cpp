@@ -82,7 +82,7 @@ public:
         const Vector2 corners[] = {{0, yb}, {w - camber, yb}, {w, yb + 0.4f * (ys - yb)}, {shoulder, ys}, {roofEdge, top}};
         const float radii[] = {0, s_.bevel * 1.3f, 0.45f * (ys - yb), s_.bevel, s_.bevel * 1.2f};
         const Zone zones[] = {kUnderside, kUnderside, kSide, kShoulder, kRoofEdge};
-        const int arcPoints[] = {0, 4, 5, 4, 4};
+        const int arcPoints[] = {0, 3, 4, 4, 4};
         Section out;
         out.upper = upper;
         out.shoulderX = shoulder;
@@ -109,8 +109,8 @@ public:
         // The roof (or bonnet) arches gently to the centre line.
         const Vector2 edge = out.points.back();
         const float crown = std::min(s_.crown, 0.3f * upper);
-        for (int i = 1; i <= 7; ++i) {
-            const float k = float(i) / 7;
+        for (int i = 1; i <= 5; ++i) {
+            const float k = float(i) / 5;
             push({edge.x * (1 - k), edge.y + crown * (1 - (1 - k) * (1 - k))}, kTop);
         }
         return out;
@@ -132,7 +132,7 @@ std::vector<Station> Stations(const CarBodyShape& s, const SectionMaker& section
     const float rear = s.RearZ(), front = s.FrontZ();
     const float nose = std::min(0.09f, (front - rear) * 0.05f);
     std::vector<float> zs;
-    for (float z = rear + nose; z < front - nose; z += 0.07f) zs.push_back(z);
+    for (float z = rear + nose; z < front - nose; z += 0.12f) zs.push_back(z);
     // Cross-sections where the surface changes: the arches' edges, the glass, the pillars, the lamps.
     const float arch = s.wheelRadius + s.archGap;
     for (float axle : {s.axleCentre - s.wheelbase / 2, s.axleCentre + s.wheelbase / 2})

@@ -31,16 +31,16 @@ std::vector<Vector2> TyreOutline(const WheelShape& s) {
     for (float side : {1.f, -1.f}) {
         std::vector<Vector2> part;
         // Across the tread, lightly crowned, to the shoulder.
-        for (int i = 0; i <= 3; ++i) {
-            const float x = (half - shoulder) * float(i) / 3;
+        for (int i = 0; i <= 2; ++i) {
+            const float x = (half - shoulder) * float(i) / 2;
             part.push_back({x, s.radius - 0.004f * (x / half) * (x / half)});
         }
-        for (int i = 1; i <= 4; ++i) {
-            const float a = 0.5f * kPi * float(i) / 4;
+        for (int i = 1; i <= 3; ++i) {
+            const float a = 0.5f * kPi * float(i) / 3;
             part.push_back({half - shoulder + shoulder * std::sin(a), s.radius - shoulder + shoulder * std::cos(a)});
         }
-        for (int i = 1; i <= 4; ++i) {
-            const float k = float(i) / 5;
+        for (int i = 1; i <= 3; ++i) {
+            const float k = float(i) / 4;
             part.push_back({half + 0.012f * std::sin(kPi * k), s.radius - shoulder - (wall - shoulder) * k});
         }
         part.push_back({half - 0.01f, s.rimRadius + 0.004f});

@@ -23,7 +23,7 @@ struct WheelShape {
     float hubWidth = 0.05f;     ///< m, each spoke's width at the hub
     float hubRadius = 0.06f;    ///< m
     float dish = 0.03f;         ///< m the hub sits deeper than the lip
-    int segments = 40;          ///< round the wheel [Limit: 12 to 128]
+    int segments = 24;          ///< round the wheel [Limit: 12 to 128]
 };
 
 namespace Wheel {
