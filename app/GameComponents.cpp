@@ -42,8 +42,12 @@ void AddBuiltInAssets(AssetCatalog& assets) {
 }
 
 void SetUpNavigation(Navigation& navigation) {
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+    navigation.buildTilesPerFrame = 2;  // a build without threads: a slice of tiles a frame
+#else
     // The city's mesh is cut in about 0.6 s on a worker and taken 68 frames (1.1 s) after entry.
     navigation.backgroundHandOverFrames = 30;
+#endif
     navigation.crowdPeriod = 1.0f / 10;  // bodies carry the agents between steps
 }
 
