@@ -29,7 +29,8 @@ void RegisterFrontendComponents(ComponentRegistry& registry) {
     registry.Register<LoadingScreen>("LoadingScreen")
         .Field("loadingBar", &LoadingScreen::loadingBar)
         .Field("loadLevel", &LoadingScreen::loadLevel)
-        .Field("isLoading", &LoadingScreen::isLoading);
+        .Field("isLoading", &LoadingScreen::isLoading)
+        .Field("failureNotice", &LoadingScreen::failureNotice);
     registry.Register<SoundManager>("SoundManager")
         .Field("soundOnButton", &SoundManager::soundOnButton)
         .Field("soundOffButton", &SoundManager::soundOffButton)

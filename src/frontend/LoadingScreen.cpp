@@ -1,5 +1,6 @@
 #include "frontend/LoadingScreen.h"
 
+#include "platform/core/SceneObject.h"
 #include "platform/core/World.h"
 #include "platform/ui/Image.h"
 
@@ -8,6 +9,7 @@ namespace skid {
 void LoadingScreen::OnEnable() {
     loadingBar->SetFillAmount(0);
     isLoading = true;
+    if (failureNotice) failureNotice->SetActive(false);
 }
 
 void LoadingScreen::Update() {
@@ -21,7 +23,12 @@ void LoadingScreen::Update() {
 
 Routine LoadingScreen::loadGame() {
     co_await WaitSeconds(1);
-    world().LoadSceneAsync(loadLevel);
+    const auto operation = world().LoadSceneAsync(loadLevel);
+    if (!operation) co_return;
+    while (!operation->isDone()) co_await NextFrame();
+    if (!operation->failed()) co_return;
+    if (failureNotice) failureNotice->SetActive(true);
+    object().SetActive(false);
 }
 
 }  // namespace skid

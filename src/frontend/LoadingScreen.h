@@ -1,6 +1,7 @@
 #pragma once
 // A loading panel whose bar fills on a timer (2.5 s of game time), then loads a scene by name
-// one second later. Each enable starts it over from an empty bar.
+// one second later. Each enable starts it over from an empty bar. A load that fails closes the
+// panel, back where the player was, and shows the notice.
 
 #include <string>
 
@@ -10,6 +11,7 @@
 namespace skid {
 
 class Image;
+class SceneObject;
 
 class LoadingScreen : public Component {
 public:
@@ -18,6 +20,7 @@ public:
     Ref<Image> loadingBar;
     std::string loadLevel;   // name of the scene to load
     bool isLoading = false;  // while the bar fills
+    Ref<SceneObject> failureNotice;  // outside the panel: shown when the load fails
 
     void OnEnable() override;
     void Update() override;

@@ -173,6 +173,28 @@ TEST_F(FrontEndTest, LoadingScreenFillsForTwoAndAHalfSecondsThenLoadsOneSecondLa
     EXPECT_LT(world.time().time - enabledAt, 3.5 + 8 * kFrame);
 }
 
+// A scene that cannot be loaded: the panel closes with the notice shown, and opening it starts over.
+TEST_F(FrontEndTest, LoadingScreenForASceneThatCannotBeLoadedClosesAndShowsItsNotice) {
+    std::vector<SceneEntry> list = world.sceneList();
+    list.front().file = "scenes/no-such-scene.json";
+    world.SetSceneList(list);
+    std::string text = LoadingScreenScene(list.front().name);
+    const std::string wiring = R"("loadingBar": { "ref": "Canvas/Loading/Bar" })";
+    text.replace(text.find(wiring), wiring.size(), wiring + R"(, "failureNotice": { "ref": "Canvas/Failed" })");
+    text.replace(text.find(R"({ "name": "Loading")"), 0, R"({ "name": "Failed", "active": false }, )");
+    ASSERT_TRUE(LoadText(text));
+    Frames(1);
+    SceneObject& panel = Object("Canvas/Loading");
+    panel.SetActive(true);
+    RunFor(4);
+    EXPECT_EQ(world.activeScene().name, "text");
+    EXPECT_FALSE(Shown("Canvas/Loading"));
+    EXPECT_TRUE(Shown("Canvas/Failed"));
+    panel.SetActive(true);
+    EXPECT_FALSE(Shown("Canvas/Failed"));
+    EXPECT_EQ(Get<Image>("Canvas/Loading/Bar").fillAmount(), 0);
+}
+
 TEST_F(FrontEndTest, LoadingScreenStandsStillWithoutGameTimeAndStartsOverWhenEnabledAgain) {
     ASSERT_TRUE(LoadText(LoadingScreenScene(world.sceneList().front().name)));
     Frames(1);
