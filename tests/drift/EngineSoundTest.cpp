@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <chrono>
 #include <cmath>
 #include <cstdint>
@@ -25,6 +26,7 @@
 namespace skid {
 namespace {
 
+namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 constexpr int kDecimate = 4;  // the engine lies well below a quarter of the file's rate
 constexpr int kRate = kWaveFileRate / kDecimate;
@@ -154,6 +156,90 @@ TEST_F(EngineSound, PitchRisesWithTheRevsDipsAtEachShiftAndRisesInASlide) {
     const float beforeSlide = heard(log[flick]), inSlide = heard(*most);
     EXPECT_GT(inSlide, beforeSlide * 1.15f) << "heard " << beforeSlide << " then " << inSlide;
     EXPECT_NEAR(inSlide / most->pitch, 1, 0.12f);
+}
+
+// By hand (SKIDLINE_SOUND_SECONDS=20, SKIDLINE_SOUND_WAVE=out.wav to keep the file): a run on the
+// pad of full throttle, a lift, a handbrake slide and a straight run into the north wall, heard
+// whole, with a table each quarter second of what the car did against how loud the recording was,
+// overall and above 1.5 kHz (where the squeal lies), and the crash against its impact speed.
+struct Quarter {
+    double wall;
+    float throttle, revs, slip, squeal, mph;
+};
+
+class RecordedSlide : public TestpadFixture {
+public:
+    RecordedSlide() : TestpadFixture(AudioOutput::Device), opened_(Clock::now()) {}
+    void TestBody() override {}
+    float impactMph = 0;
+    double impactWall = -1;
+
+    std::vector<Quarter> Play(double seconds) {
+        std::vector<Quarter> log;
+        if (!audio.hasDevice() || !Load()) return log;
+        VehicleNoise& noise = *car->GetComponent<VehicleNoise>();
+        VehicleAudio2017& engine = *car->GetComponent<VehicleAudio2017>();
+        auto play = [&](Controls c, double wallSeconds) {
+            for (int i = 0, n = static_cast<int>(wallSeconds / kFrame); i < n; ++i) {
+                const float before = mph();
+                Frame(c);
+                if (impactWall < 0 && engine.crashSound && engine.crashSound->isPlaying()) {
+                    impactWall = Seconds();
+                    impactMph = before;
+                }
+                next_ = std::max(next_, Clock::now()) + std::chrono::microseconds(static_cast<int>(kFrame * 1e6));
+                std::this_thread::sleep_until(next_);
+                if (i % 15 == 0)
+                    log.push_back({Seconds(), c.throttle, controller->Revs, rearSlip(), noise.squeal(), mph()});
+            }
+        };
+        next_ = Clock::now();
+        const double part = seconds / 20;
+        play({1, 0, false}, 4 * part);
+        play({0, 0, false}, 2 * part);
+        play({0.5f, 0, false}, 2 * part);
+        play({0, 1, true}, 0.3 * part);
+        play({1, -0.6f, false}, 3.7 * part);
+        // Straight for the north wall from 40 m short of it.
+        car->node().SetPositionAndRotation({0, 0.3f, 260}, Quaternion::Identity());
+        body->SetVelocity({0, 0, 22});
+        body->SetAngularVelocity({});
+        play({1, 0, false}, 8 * part);
+        return log;
+    }
+
+private:
+    double Seconds() const { return std::chrono::duration<double>(Clock::now() - opened_).count(); }
+    Clock::time_point opened_, next_;
+};
+
+TEST_F(EngineSound, ASlideAndAWallHitRecordedWhole) {
+    const double seconds = std::atof(std::getenv("SKIDLINE_SOUND_SECONDS") ? std::getenv("SKIDLINE_SOUND_SECONDS") : "0");
+    if (seconds <= 0) GTEST_SKIP() << "run by hand: SKIDLINE_SOUND_SECONDS=20";
+    std::vector<Quarter> log;
+    float impactMph = 0;
+    double impactWall = -1;
+    {
+        RecordedSlide run;
+        log = run.Play(seconds);
+        impactMph = run.impactMph;
+        impactWall = run.impactWall;
+    }
+    ASSERT_FALSE(log.empty());
+    const std::vector<float> sound = ReadWave(recording.file(), 1);
+    if (const char* keep = std::getenv("SKIDLINE_SOUND_WAVE")) fs::copy_file(recording.file(), keep, fs::copy_options::overwrite_existing);
+    // Above 1.5 kHz: what is left after a one-pole low pass at 1.5 kHz is taken away.
+    std::vector<float> high(sound.size());
+    const float k = 1 - std::exp(-2 * 3.14159265f * 1500 / kWaveFileRate);
+    float low = 0;
+    for (std::size_t i = 0; i < sound.size(); ++i) high[i] = sound[i] - (low += k * (sound[i] - low));
+    std::printf("  wall s  throttle  revs  rear slip  squeal  mph   loudness  above 1.5 kHz\n");
+    for (const Quarter& q : log)
+        std::printf("%8.2f  %8.2f  %4.2f  %9.3f  %6.2f  %5.1f   %.4f    %.4f\n", q.wall, q.throttle, q.revs, q.slip, q.squeal,
+                    q.mph, Loudness(sound, kWaveFileRate, q.wall - 0.25, 0.25), Loudness(high, kWaveFileRate, q.wall - 0.25, 0.25));
+    if (impactWall > 0)
+        std::printf("crash at %.2f s, %.1f mph: loudness %.4f in the 0.3 s after, %.4f in the 0.3 s before\n", impactWall,
+                    impactMph, Loudness(sound, kWaveFileRate, impactWall, 0.3), Loudness(sound, kWaveFileRate, impactWall - 0.3, 0.3));
 }
 
 }  // namespace
