@@ -2,6 +2,10 @@
 
 #include <unistd.h>
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
+
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -17,6 +21,7 @@
 #include "ads/AdsServices.h"
 #include "ads/FullScreenHold.h"
 #include "city/AIContoller.h"
+#include "platform/app/AdOverlayView.h"
 #include "platform/app/GameWindow.h"
 #include "platform/app/OverlayButtons.h"
 #include "platform/app/SystemLinks.h"
@@ -27,7 +32,9 @@
 #include "platform/core/WholeFile.h"
 #include "platform/core/World.h"
 #include "platform/data/SceneLoader.h"
+#include "platform/ads_sdk/AdsSdk.h"
 #include "platform/audio/Audio.h"
+#include "platform/consent_sdk/ConsentSdk.h"
 #include "platform/core/DebugDraw.h"
 #include "platform/core/LinkOpener.h"
 #include "platform/input/DebugKeys.h"
@@ -44,6 +51,8 @@
 #include "platform/render/RenderAssets.h"
 #include "platform/render/RenderSettings.h"
 #include "platform/render/Renderer.h"
+#include "platform/ui/UIElement.h"
+#include "platform/ui/UiLookup.h"
 #include "vehicle/DriftAssist.h"
 #include "vehicle/VehicleController2017.h"
 
@@ -406,6 +415,90 @@ bool Game::GoesOn() {
     return !s.application.quitRequested();
 }
 
+#ifdef __EMSCRIPTEN__
+namespace {
+World* pageWorld = nullptr;
+}  // namespace
+
+// What the page's tests ask between frames (on the main thread): where a shown UI element is, in
+// the window's coordinates ("x y width height", empty when it is not shown), and a stored value.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* skidline_element_rect(const char* path) {
+    static std::string answer;
+    std::string why;
+    answer.clear();
+    if (!pageWorld) return answer.c_str();
+    if (const UIElement* element = UiLookup::FindShown<UIElement>(*pageWorld, path, "UI element", why)) {
+        const Screen& screen = pageWorld->Service<Screen>();
+        const Rect r = element->ScreenRect({float(screen.width()), float(screen.height())});
+        answer = std::to_string(r.x) + " " + std::to_string(r.y) + " " + std::to_string(r.width) + " " + std::to_string(r.height);
+    }
+    return answer.c_str();
+}
+
+namespace {
+nlohmann::json Box(const Rect& r) { return {r.x, r.y, r.width, r.height}; }
+}  // namespace
+
+// The scene, and what covers it with the buttons that close it: the consent form's choices, an
+// advertisement's close button once its countdown has run (null before); the player's car and
+// score as a run's report gives them.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* skidline_state() {
+    static std::string answer;
+    if (!pageWorld) return "{}";
+    World& world = *pageWorld;
+    const Screen& screen = world.Service<Screen>();
+    const Vector2 size{float(screen.width()), float(screen.height())};
+    nlohmann::json state{{"scene", world.activeScene().name}, {"paused", world.applicationPaused()},
+                         {"form", nullptr}, {"ad", nullptr}};
+    if (const auto* consent = world.TryService<consent::ConsentSdk>())
+        if (const auto form = consent->Overlay()) {
+            nlohmann::json choices = nlohmann::json::array();
+            const int count = static_cast<int>(form->choices.size());
+            for (int i = 0; i < count; ++i) choices.push_back(Box(AdOverlayView::ChoiceRect(size, i, count)));
+            state["form"] = {{"choices", choices}};
+        }
+    if (const auto* ads = world.TryService<ads::AdsSdk>())
+        if (const auto full = ads->Overlay().fullScreen)
+            state["ad"] = {{"close", full->closeButton ? Box(AdOverlayView::CloseRect(size)) : nlohmann::json()}};
+    ReportPlay(world, state);
+    answer = state.dump();
+    return answer.c_str();
+}
+
+extern "C" EMSCRIPTEN_KEEPALIVE int skidline_stored_int(const char* key) {
+    return pageWorld ? pageWorld->Service<StoredPreferences>().ReadInt(key, -1) : -1;
+}
+
+// The page owns the loop: the browser calls for a frame at each display refresh (none while the page
+// is hidden), and this never returns.
+bool Game::RunWindowed() {
+    Log::Info("Playing scene '" + services_->world.activeScene().name + "'");
+    pageWorld = &services_->world;
+    emscripten_set_main_loop_arg([](void* game) { static_cast<Game*>(game)->BrowserFrame(); }, this, 0, true);
+    return true;
+}
+
+void Game::BrowserFrame() {
+    Services& s = *services_;
+    if (s.window->inBackground()) {
+        s.window->WaitForEvents(s.world);
+        return;
+    }
+    s.world.Frame(NextStep(s.window->NextFrameSeconds()));
+    if (s.inputScript)
+        for (const std::string& file : s.inputScript->screenshotsNow()) s.world.Service<Renderer>().Screenshot(file);
+    s.window->Present();
+    EM_ASM({ Module.skidlineFrames = (Module.skidlineFrames || 0) + 1; });  // the page's tests wait on it
+    if (!GoesOn() || s.window->quitRequested()) Close();
+}
+
+// What the end of Run does after a desktop loop.
+void Game::Close() {
+    emscripten_cancel_main_loop();
+    End();
+    SaveRecording();
+}
+#else
 // Real frame time (or a replay's recorded steps) until the window closes or --frames have run; in the
 // background it waits for events.
 bool Game::RunWindowed() {
@@ -431,6 +524,7 @@ bool Game::RunWindowed() {
     }
     return saved && !scriptFailed_;
 }
+#endif
 
 bool Game::SaveRecording() const {
     if (!services_->recorder) return true;

@@ -33,6 +33,10 @@ private:
     bool StartOffscreenRendering();
     bool windowed() const { return !options_.headless && options_.screenshots.empty(); }
     bool RunWindowed();
+#ifdef __EMSCRIPTEN__
+    void BrowserFrame();
+    void Close();
+#endif
     // False when a screenshot was asked for and could not be saved.
     bool RunHeadless(long long frames);
     bool OutputsWritable() const;

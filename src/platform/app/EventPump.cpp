@@ -48,6 +48,11 @@ void EventPump::HandleWindow(World& world, const SDL_WindowEvent& e) {
         case SDL_WINDOWEVENT_FOCUS_LOST: focused_ = false; break;
         case SDL_WINDOWEVENT_FOCUS_GAINED: focused_ = true; break;
         case SDL_WINDOWEVENT_MINIMIZED: minimized_ = true; break;
+#ifdef __EMSCRIPTEN__
+        // Another tab, or the phone's home screen: the page's application is paused, as on a phone.
+        case SDL_WINDOWEVENT_HIDDEN: hidden_ = true; break;
+        case SDL_WINDOWEVENT_SHOWN: hidden_ = false; break;
+#endif
         case SDL_WINDOWEVENT_RESTORED:
         case SDL_WINDOWEVENT_MAXIMIZED: minimized_ = false; break;
         default: return;
@@ -57,7 +62,7 @@ void EventPump::HandleWindow(World& world, const SDL_WindowEvent& e) {
 
 // Keys held when the window lost the keyboard never report their release: let go of them.
 void EventPump::UpdatePause(World& world) {
-    const bool paused = !focused_ || minimized_;
+    const bool paused = inBackground();
     if (paused) devices_.ReleaseAll();
     world.SetApplicationPaused(paused);
 }

@@ -30,7 +30,7 @@ public:
 
     bool quitRequested() const { return quit_; }
     // Unfocused or minimised: the player is elsewhere.
-    bool inBackground() const { return !focused_ || minimized_; }
+    bool inBackground() const { return !focused_ || minimized_ || hidden_; }
 
 private:
     void HandleWindow(World& world, const SDL_WindowEvent& e);
@@ -42,6 +42,7 @@ private:
     bool quit_ = false;
     bool focused_ = true;
     bool minimized_ = false;
+    bool hidden_ = false;  // a page the browser does not show
 };
 
 }  // namespace skid

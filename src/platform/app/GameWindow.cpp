@@ -16,7 +16,11 @@
 namespace skid {
 
 namespace {
+#ifdef __EMSCRIPTEN__
+constexpr int kPausedWaitMilliseconds = 0;  // the page's frame must not block; the browser calls again
+#else
 constexpr int kPausedWaitMilliseconds = 250;
+#endif
 constexpr const char* kTitle = "Skidline";
 }  // namespace
 

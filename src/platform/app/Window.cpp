@@ -10,10 +10,17 @@
 namespace skid {
 
 namespace {
+// The browser's WebGL 2 is OpenGL ES 3.0.
 void AskForCoreContext() {
+#ifdef __EMSCRIPTEN__
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+#else
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+#endif
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
 }
@@ -64,7 +71,11 @@ std::unique_ptr<Window> Window::Open(const std::string& title, Screen& screen, s
         SDL_Quit();
         return nullptr;
     }
+#ifdef __EMSCRIPTEN__
+    const bool vsync = true;  // the browser's animation frames pace the page
+#else
     const bool vsync = TurnOnVsync();
+#endif
     SDL_SetWindowMinimumSize(window, kMinimumWidth, kMinimumHeight);
     std::unique_ptr<Window> w(new Window(window, context, screen));
     if (!vsync) {
@@ -138,12 +149,14 @@ void Window::PaceFrame() {
 }
 
 void Window::Apply(int width, int height, bool fullScreen) {
+#ifndef __EMSCRIPTEN__  // the page lays its canvas over the whole screen; an asked resolution has no say there
     if (fullScreen) {
         EnterFullScreen(width, height);
     } else {
         SDL_SetWindowFullscreen(window_, 0);
         SDL_SetWindowSize(window_, width, height);
     }
+#endif
     ReportSize();
 }
 

@@ -4,6 +4,10 @@
 
 #include <sqlite3.h>
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
+
 #include <fcntl.h>
 #include <pwd.h>
 #include <sys/file.h>
@@ -24,6 +28,14 @@ namespace skid {
 namespace fs = std::filesystem;
 
 namespace {
+
+// In the browser the file lives in memory over a folder kept in IndexedDB (web/storage.js), which
+// each save writes through to.
+void WriteThrough() {
+#ifdef __EMSCRIPTEN__
+    EM_ASM({ if (Module.skidlineWriteThrough) Module.skidlineWriteThrough(); });
+#endif
+}
 
 // Another process holding the file must not stall the frame for long; the flush is retried.
 constexpr int kBusyTimeoutMs = 100;
@@ -162,8 +174,10 @@ bool Exists(const fs::path& path) {
 // Never replaces an existing file, even one that appears between the check and the rename.
 // Returns 0 or the errno value.
 int RenameNoReplace(const fs::path& from, const fs::path& to) {
+#ifndef __EMSCRIPTEN__  // the browser's file system has no renameat2; only this page uses it
     if (renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return 0;
     if (errno != EINVAL && errno != ENOSYS) return errno;
+#endif
     // The file system cannot refuse to replace, so check first.
     if (Exists(to)) return EEXIST;
     std::error_code ec;
@@ -604,6 +618,7 @@ bool StoredPreferences::Flush() {
     }
     lastSaveError_.clear();
     ForgetPending();
+    if (db_) WriteThrough();
     return true;
 }
 
