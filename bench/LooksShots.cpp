@@ -4,6 +4,8 @@
 // The player answers the consent form and closes advertisements at once, so the pictures show
 // the game. Run from the repository's root:
 //   build/release/bench/looks_shots [FOLDER]     (default build/looks)
+// A traffic car's place depends on the run, so the street and fire pictures differ a little
+// from machine to machine.
 
 #include <cstdio>
 #include <cstdlib>
@@ -76,6 +78,11 @@ public:
         body->SetVelocity(heading * speed);
         body->SetAngularVelocity({});
         body->Refresh();
+        // The chase camera put behind the car at once rather than flying after it.
+        if (SceneObject* camera = world().Find("Camera")) {
+            camera->node().SetPosition(at - heading * 10 + Vector3{0, 3.4f, 0});
+            camera->node().LookAt(at + heading * 2 + Vector3{0, 1.2f, 0});
+        }
     }
     AICarControl* NearestTraffic() {
         AICarControl* best = nullptr;
@@ -113,7 +120,11 @@ bool City(Shots& shots) {
     shots.Save("city-street-dusk.png");
     // Behind the nearest traffic car, then into it.
     if (AICarControl* traffic = shots.NearestTraffic()) {
-        const Vector3 ahead = traffic->node().forward(), at = traffic->node().position() - ahead * 8;
+        Vector3 ahead = traffic->node().forward(), at = traffic->node().position() - ahead * 16;
+        shots.Place({at.x, 0.1f, at.z}, ahead, 7);
+        shots.Drive(0.3f, 0, false, 1.0);
+        shots.Save("city-street-traffic.png");
+        ahead = traffic->node().forward(), at = traffic->node().position() - ahead * 8;
         shots.Place({at.x, 0.1f, at.z}, ahead, 12);
         for (int i = 0; i < 90 && !(traffic->flamedObject && traffic->flamedObject->activeSelf()); ++i) shots.Frame(1, 0);
         shots.Drive(-1, 0, false, 1.2);

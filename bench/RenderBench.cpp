@@ -166,6 +166,7 @@ void BM_LitScreenPass(benchmark::State& state) {
     RenderAssets::AddBuiltIns(assets);
     if (!RenderAssets::Load("assets/config/render_assets.json", assets, error)) return state.SkipWithError(error.c_str());
     RenderSettings settings;
+    settings.antiAliasing = 0;  // one pass of the shader a pixel, as the frames were before anti-aliasing
     World world;
     world.Provide(settings);
     SceneObject& eye = world.CreateObject("Camera");
@@ -189,13 +190,15 @@ void BM_LitScreenPass(benchmark::State& state) {
 }
 BENCHMARK(BM_LitScreenPass)->Unit(benchmark::kMillisecond)->Repetitions(kRepetitions)->MinTime(kMinSeconds)->ReportAggregatesOnly(true);
 
-void DrawScene(benchmark::State& state, bool city, bool withMirror) {
+void DrawScene(benchmark::State& state, bool city, bool withMirror, int antiAliasing = RenderSettings().antiAliasing) {
     Offscreen& o = DrawingOffscreen();
     if (!o.renderer) return state.SkipWithError(o.error.c_str());
     PlayerScene* scene = PlayerScene::Get(*o.renderer, city);
     if (!scene->ready()) return state.SkipWithError(scene->error.c_str());
     scene->ShowMirror(withMirror);
+    scene->settings.antiAliasing = antiAliasing;
     for (auto _ : state) scene->Draw(*o.renderer);
+    scene->settings.antiAliasing = RenderSettings().antiAliasing;
     ReportStats(state, o.renderer->stats());
 }
 
@@ -207,6 +210,10 @@ BENCHMARK(BM_TestpadFrame)->Unit(benchmark::kMillisecond)->Repetitions(kRepetiti
 
 void BM_CityFrame(benchmark::State& state) { DrawScene(state, true, true); }
 BENCHMARK(BM_CityFrame)->Unit(benchmark::kMillisecond)->Repetitions(kRepetitions)->MinTime(kMinSeconds)->ReportAggregatesOnly(true);
+
+// The same frame with anti-aliasing switched off, as on a slow machine.
+void BM_CityFrameWithoutAntiAliasing(benchmark::State& state) { DrawScene(state, true, true, 0); }
+BENCHMARK(BM_CityFrameWithoutAntiAliasing)->Unit(benchmark::kMillisecond)->Repetitions(kRepetitions)->MinTime(kMinSeconds)->ReportAggregatesOnly(true);
 
 // The player's hands on a drive through the city: every 0.3 to 0.7 s a new grip on the wheel
 // and, now and then, the foot off the throttle. The same every run.
@@ -271,6 +278,9 @@ SKID_RATIO(SKID_REPEATED("BM_TestpadFrame"), SKID_REPEATED("BM_LitScreenPass"), 
 #define SKID_DRIVE(counter) "BM_CityDrive/iterations:1200/manual_time#" counter
 SKID_RATIO(SKID_DRIVE("p99"), SKID_DRIVE("median"), 2.0);
 SKID_RATIO(SKID_DRIVE("worst"), SKID_DRIVE("median"), 3.0);
+// Anti-aliasing (four samples a pixel on the screen and in the mirrors) may cost at most 30 % of
+// the frame without it.
+SKID_RATIO(SKID_REPEATED("BM_CityFrame"), SKID_REPEATED("BM_CityFrameWithoutAntiAliasing"), 1.3);
 // The 256 x 256 mirror may cost at most 15 % of the frame without it.
 SKID_RATIO(SKID_REPEATED("BM_TestpadFrame"), SKID_REPEATED("BM_TestpadFrameWithoutMirror"), 1.15);
 

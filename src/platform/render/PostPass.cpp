@@ -29,7 +29,6 @@ GLuint PostPass::Begin(int width, int height, int samples, float bloom) {
     if (!active_) return 0;
     Fit(scene_, width, height, 24, samples, device_.Alive());
     if (bloom > 0) {
-        Fit(half_, width / 2, height / 2, 0, 1, device_.Alive());
         Fit(glow_, width / 4, height / 4, 0, 1, device_.Alive());
         Fit(spare_, width / 4, height / 4, 0, 1, device_.Alive());
     }
@@ -48,11 +47,10 @@ void PostPass::End() {
     if (bloom_ <= 0) {
         Blit(*scene_, 0, width, height, GL_NEAREST);
     } else {
-        // Halved twice by filtered copies, each pixel of the glow is the mean of sixteen.
-        Blit(*scene_, half_->framebuffer(), half_->width(), half_->height(), GL_LINEAR);
-        Blit(*half_, glow_->framebuffer(), glow_->width(), glow_->height(), GL_LINEAR);
+        // The first pass reads the picture itself, two of its pixels a tap, straight into a
+        // quarter of its size: no copy of the whole picture on the way.
         const float dx = 1.0f / float(glow_->width()), dy = 1.0f / float(glow_->height());
-        Blur(*glow_, *spare_, dx, 0, kGlowThreshold);
+        Blur(*scene_, *spare_, 2.0f / float(width), 0, kGlowThreshold);
         Blur(*spare_, *glow_, 0, dy, 0);
         Blur(*glow_, *spare_, dx * 2, 0, 0);
         Blur(*spare_, *glow_, 0, dy * 2, 0);

@@ -32,7 +32,7 @@ private:
     void Composite();
 
     RenderDevice& device_;
-    std::unique_ptr<GlRenderTarget> scene_, half_, glow_, spare_;
+    std::unique_ptr<GlRenderTarget> scene_, glow_, spare_;
     float bloom_ = 0;
     bool active_ = false;
 };
