@@ -18,7 +18,6 @@
 #include "FuzzAssets.h"
 #include "Game.h"
 #include "platform/core/World.h"
-#include "platform/log/Log.h"
 
 namespace {
 
@@ -80,10 +79,7 @@ const fs::path& Root() {
             fs::remove(r / "assets" / subjects[i].file);
             FindPlaces(i, subjects[i].document, json::json_pointer());
         }
-        ::setenv("SKIDLINE_ASSETS", (r / "assets").c_str(), 1);
-        ::setenv("SDL_VIDEODRIVER", "offscreen", 0);
-        ::setenv("ALSOFT_DRIVERS", "null", 0);
-        skid::Log::SetEcho(false);
+        skid::fuzz::QuietHeadlessGame(r / "assets");
         std::atexit([] { fs::remove_all(Root()); });
         return r;
     }();

@@ -4,6 +4,7 @@
 #include <iostream>
 
 #include "GameComponents.h"
+#include "platform/log/Log.h"
 #include "platform/render/RenderAssets.h"
 
 namespace skid::fuzz {
@@ -11,6 +12,13 @@ namespace skid::fuzz {
 std::filesystem::path AssetsFolder() {
     if (const char* env = std::getenv("SKIDLINE_ASSETS")) return env;
     return SKIDLINE_SOURCE_ASSETS;
+}
+
+void QuietHeadlessGame(const std::filesystem::path& assets) {
+    if (!assets.empty()) ::setenv("SKIDLINE_ASSETS", assets.c_str(), 1);
+    ::setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    ::setenv("ALSOFT_DRIVERS", "null", 0);
+    Log::SetEcho(false);
 }
 
 const GameData& Game() {

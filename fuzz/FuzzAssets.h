@@ -15,5 +15,8 @@ struct GameData {
 
 const GameData& Game();
 std::filesystem::path AssetsFolder();
+// For the targets that boot the game: no window, no sound, no log on the terminal, and the
+// assets taken from `assets` when it is given.
+void QuietHeadlessGame(const std::filesystem::path& assets = {});
 
 }  // namespace skid::fuzz

@@ -13,10 +13,10 @@
 #include <string>
 #include <string_view>
 
+#include "FuzzAssets.h"
 #include "Game.h"
 #include "platform/core/World.h"
 #include "platform/input/InputScript.h"
-#include "platform/log/Log.h"
 
 namespace {
 
@@ -26,9 +26,7 @@ const fs::path& Folder() {
     static const fs::path folder = [] {
         const fs::path f = fs::temp_directory_path() / ("skidline-fuzz-replay-" + std::to_string(::getpid()));
         fs::create_directories(f);
-        ::setenv("SDL_VIDEODRIVER", "offscreen", 0);
-        ::setenv("ALSOFT_DRIVERS", "null", 0);
-        skid::Log::SetEcho(false);
+        skid::fuzz::QuietHeadlessGame();
         std::atexit([] { fs::remove_all(Folder()); });
         return f;
     }();

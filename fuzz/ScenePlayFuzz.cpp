@@ -13,7 +13,6 @@
 #include "FuzzAssets.h"
 #include "Game.h"
 #include "platform/core/World.h"
-#include "platform/log/Log.h"
 
 namespace {
 
@@ -27,10 +26,7 @@ const fs::path& Root() {
         for (const auto& entry : fs::directory_iterator(skid::fuzz::AssetsFolder()))
             if (entry.path().filename() != "scenes") fs::create_symlink(entry.path(), r / "assets" / entry.path().filename());
         std::ofstream(r / "assets/scenes/list.json") << R"([ { "index": 0, "name": "fuzz", "file": "scenes/fuzz.json" } ])";
-        ::setenv("SKIDLINE_ASSETS", (r / "assets").c_str(), 1);
-        ::setenv("SDL_VIDEODRIVER", "offscreen", 0);
-        ::setenv("ALSOFT_DRIVERS", "null", 0);
-        skid::Log::SetEcho(false);
+        skid::fuzz::QuietHeadlessGame(r / "assets");
         std::atexit([] { fs::remove_all(Root()); });
         return r;
     }();
