@@ -2,6 +2,7 @@
 
 #include "platform/core/Screen.h"
 #include "platform/core/World.h"
+#include "platform/physics/Physics.h"
 #include "platform/physics/RigidBody.h"
 #include "platform/prefs/StoredPreferences.h"
 #include "platform/render/Camera.h"
@@ -63,14 +64,31 @@ void SmoothFollow::Update() {
     const float wantedHeight = lookPoint.y + height;
 
     Node& self = node();
+    if (!chasing_) chaseHeight_ = self.position().y;
+    chasing_ = true;
     rotationDamping = DampingForSpeed(CarRigidBody->velocity().Length());
     const float currentAngle = LerpAngle(self.eulerAngles().y, wantedAngle, rotationDamping * dt);
-    const float currentHeight = Lerp(self.position().y, wantedHeight, heightDamping * dt);
+    const float currentHeight = Lerp(chaseHeight_, wantedHeight, heightDamping * dt);
+    chaseHeight_ = currentHeight;
 
     Vector3 position = lookPoint - Heading(currentAngle) * Vector3::Forward() * distance;
     position.y = currentHeight;
-    self.SetPosition(position);
+    // Cast from over the car's middle: the look point may lie in what the car is pressed against.
+    self.SetPosition(KeptClear(car.position() + Vector3{0, offset.y, 0}, position, dt));
     self.LookAt(lookPoint);
+}
+
+Vector3 SmoothFollow::KeptClear(Vector3 from, Vector3 chased, float dt) {
+    Physics* physics = world().TryService<Physics>();
+    const Vector3 way = chased - from;
+    const float length = way.Length();
+    if (!physics || length <= 1e-4f) return chased;
+    RaycastHit hit;
+    const float clear = physics->SphereCastIgnoring(CarRigidBody.get(), from, std::max(clearance, 0.01f), way, length, hit)
+                            ? hit.distance / length
+                            : 1.0f;
+    reach_ = clear < reach_ ? clear : std::min(clear, reach_ + (1 - reach_) * std::min(1.0f, easeOut * dt));
+    return from + way * reach_;
 }
 
 }  // namespace skid

@@ -25,7 +25,9 @@ void RegisterViewsComponents(ComponentRegistry& registry) {
         .Field("height", &SmoothFollow::height)
         .Field("heightDamping", &SmoothFollow::heightDamping)
         .Field("rotationDamping", &SmoothFollow::rotationDamping)
-        .Field("offset", &SmoothFollow::offset);
+        .Field("offset", &SmoothFollow::offset)
+        .Field("clearance", &SmoothFollow::clearance, Limit::AtLeast(0))
+        .Field("easeOut", &SmoothFollow::easeOut, Limit::AtLeast(0));
     registry.Register<LookCamera>("LookCamera")
         .Field("mouseSensitivityX", &LookCamera::mouseSensitivityX)
         .Field("mouseSensitivityY", &LookCamera::mouseSensitivityY);

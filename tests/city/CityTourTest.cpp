@@ -20,6 +20,8 @@
 #include "city/AIContoller.h"
 #include "city/CityBuilder.h"
 #include "platform/log/Log.h"
+#include "platform/physics/Collider.h"
+#include "views/SmoothFollow.h"
 
 namespace skid {
 namespace {
@@ -148,6 +150,8 @@ struct Tour {
     long firstMinuteKb = 0, endKb = 0;
     Ground ground;
     Street street;
+    int cameraInside = 0;  // frames the chase camera ended inside something solid that stands still
+    int cameraFrames = 0;
     CityDriver::Log driver;
 };
 
@@ -186,6 +190,14 @@ protected:
                 if (frame % 30 == 0) street.Look(world, player->node().position());
             }
             if (frame == minute) tour.firstMinuteKb = ResidentKilobytes();
+            if (const SmoothFollow* chase = world.FindObjectOfType<SmoothFollow>(); chase && chase->isActiveAndEnabled()) {
+                ++tour.cameraFrames;
+                for (Collider* c : physics.OverlapSphere(chase->node().position(), 0.05f, kAllLayers))
+                    if (!c->attachedRigidbody()) {
+                        ++tour.cameraInside;
+                        break;
+                    }
+            }
         }
         tour.endKb = ResidentKilobytes();
         tour.wallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
@@ -217,6 +229,7 @@ protected:
                     t.mostHumans, t.firstMinuteKb, t.endKb, t.ground.metres, t.ground.stuckSeconds,
                     100 * t.ground.stuckSeconds / t.seconds, t.ground.blocks.size(), t.ground.plazaMetres,
                     t.ground.plazaSeconds, t.driver.hunts, t.driver.reversals, t.driver.resets, t.driver.junctions);
+        std::printf("camera: inside something solid in %d of %d frames\n", t.cameraInside, t.cameraFrames);
         const Street& s = t.street;
         std::printf("street: %d traffic cars met within 30 m (one every %.1f s), %d pedestrians within 15 m (one "
                     "every %.1f s); traffic on the pavement %.2f%% of %d looks, pedestrians on the road %.2f%% of %d\n",
@@ -238,6 +251,9 @@ TEST_F(CityTour, ADriverWhoGoesForTheTrafficStrikesItWhileTheCityKeepsWithinItsL
     // Struck and retired agents give their places back, and the spawner fills them again.
     EXPECT_GT(made.first, population.maxCars + struck.first / 2);
     EXPECT_GT(made.second, population.maxHumans);
+    // Round corners, past lamps and trees, along walls: the chase camera never ends a frame in them.
+    EXPECT_GT(tour.cameraFrames, 60 * 100);
+    EXPECT_EQ(tour.cameraInside, 0);
     // Traffic keeps to the road and pedestrians to pavements and crossings; what is left is the
     // way off the ground the spawner made them on (and pedestrians made in mid-street, further
     // from a pavement than they can reach, who stand there).

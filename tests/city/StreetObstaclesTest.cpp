@@ -15,6 +15,7 @@
 #include "platform/physics/Collider.h"
 #include "platform/render/Mesh.h"
 #include "platform/render/MeshRenderer.h"
+#include "views/SmoothFollow.h"
 
 namespace skid {
 namespace {
@@ -210,6 +211,41 @@ TEST_F(StreetObstacles, TheStreetsNavigationAreasLieWhereTheStreetsDo) {
         ASSERT_TRUE(navigation.SamplePosition(c.at, hit, 0.5f, kNavAllAreas)) << c.what;
         EXPECT_EQ(hit.area, c.area) << c.what;
     }
+}
+
+// Driving off from a building's wall, the wall at the car's back, and along it with the wall a
+// step to the right, swerving away and back: the chase camera, whose place behind the car lies
+// in the building, never ends a frame inside the building, a lamp or a tree.
+TEST_F(StreetObstacles, TheChaseCameraNeverEndsAFrameInsideAWall) {
+    SmoothFollow* chase = world.FindObjectOfType<SmoothFollow>();
+    ASSERT_TRUE(chase);
+    int inside = 0, frames = 0;
+    auto run = [&](Controls c, double seconds) {
+        for (int i = 0, n = static_cast<int>(seconds / kFrame); i < n; ++i) {
+            Frame(c);
+            ++frames;
+            for (Collider* hit : physics.OverlapSphere(chase->node().position(), 0.05f, kAllLayers))
+                if (!hit->attachedRigidbody()) {
+                    ++inside;
+                    break;
+                }
+        }
+    };
+    struct Start {
+        Vector3 at, heading;
+    };
+    // The block east of the start: its buildings' west walls stand at x = 11.
+    for (const Start& s : {Start{{8.2f, 0.3f, -200}, {-1, 0, 0}}, Start{{9.6f, 0.3f, -209}, {0, 0, 1}}}) {
+        car->node().SetPositionAndRotation(s.at, Quaternion::LookRotation(s.heading));
+        chase->node().SetRotation(Quaternion::LookRotation(s.heading));
+        body->SetVelocity(s.heading * 6);
+        body->SetAngularVelocity({});
+        run({0.3f, 0, false}, 1.5);
+        run({0.6f, 1, false}, 1.0);
+        run({0.3f, -1, false}, 1.0);
+    }
+    std::printf("camera inside something solid in %d of %d frames\n", inside, frames);
+    EXPECT_EQ(inside, 0);
 }
 
 // A pedestrian standing in the lane, struck at 50 km/h with the throttle held: the car loses more

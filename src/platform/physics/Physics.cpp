@@ -276,6 +276,26 @@ struct SweepHit : btCollisionWorld::ClosestConvexResultCallback {
     btVector3 motion;
 };
 
+// The first collider a sphere cast meets, skipping one body and layers outside the mask.
+struct SphereHit : btCollisionWorld::ClosestConvexResultCallback {
+    SphereHit(const PhysicsBody* ignored, std::uint32_t mask)
+        : ClosestConvexResultCallback(btVector3(0, 0, 0), btVector3(0, 0, 0)), ignored(ignored), mask(mask) {}
+
+    btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normalInWorldSpace) override {
+        auto* body = static_cast<const PhysicsBody*>(r.m_hitCollisionObject->getUserPointer());
+        if (!body || body == ignored || !r.m_hitCollisionObject->hasContactResponse()) return 1;
+        const int child = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : 0;
+        Collider* c = body->ColliderAt(child < 0 ? 0 : child);
+        if (!c || !InMask(*c, mask)) return 1;
+        collider = c;
+        return ClosestConvexResultCallback::addSingleResult(r, normalInWorldSpace);
+    }
+
+    const PhysicsBody* ignored;
+    std::uint32_t mask;
+    Collider* collider = nullptr;
+};
+
 struct Overlaps : btCollisionWorld::ContactResultCallback {
     const btCollisionObject* probe = nullptr;
     std::uint32_t mask = kDefaultRaycastLayers;
@@ -890,6 +910,24 @@ bool Physics::RaycastIgnoring(const RigidBody* ignored, Vector3 origin, Vector3 
     hit.point = FromBt(from.lerp(to, cb.fraction));
     hit.normal = FromBt(cb.normal).Normalized();
     hit.distance = cb.fraction * reach;
+    hit.collider = cb.collider;
+    hit.object = &cb.collider->object();
+    return true;
+}
+
+bool Physics::SphereCastIgnoring(const RigidBody* ignored, Vector3 origin, float radius, Vector3 direction,
+                                 float maxDistance, RaycastHit& hit, std::uint32_t layerMask) {
+    backend_->Flush();
+    hit = {};
+    const Vector3 d = direction.Normalized();
+    if (d.SqrLength() == 0 || !(maxDistance > 0) || !(radius > 0)) return false;
+    btSphereShape sphere(radius);
+    SphereHit cb(ignored ? ignored->body_ : nullptr, layerMask);
+    backend_->world.convexSweepTest(&sphere, Offset(ToBt(origin)), Offset(ToBt(origin + d * maxDistance)), cb);
+    if (!cb.hasHit() || !cb.collider) return false;
+    hit.distance = cb.m_closestHitFraction * maxDistance;
+    hit.point = FromBt(cb.m_hitPointWorld);
+    hit.normal = FromBt(cb.m_hitNormalWorld).Normalized();
     hit.collider = cb.collider;
     hit.object = &cb.collider->object();
     return true;

@@ -65,6 +65,11 @@ public:
     // The same, passing through the colliders of `ignored` (a wheel's own car).
     bool RaycastIgnoring(const RigidBody* ignored, Vector3 origin, Vector3 direction, float maxDistance,
                          RaycastHit& hit, std::uint32_t layerMask = kDefaultRaycastLayers);
+    // A sphere of `radius` swept from `origin` along `direction`: the first collider it meets
+    // within maxDistance, passing through the colliders of `ignored`; distance is how far the
+    // sphere's centre got.
+    bool SphereCastIgnoring(const RigidBody* ignored, Vector3 origin, float radius, Vector3 direction,
+                            float maxDistance, RaycastHit& hit, std::uint32_t layerMask = kDefaultRaycastLayers);
     // Every collider that touches the sphere, each once.
     std::vector<Collider*> OverlapSphere(Vector3 center, float radius, std::uint32_t layerMask = kDefaultRaycastLayers);
 
