@@ -21,7 +21,7 @@ class VehicleController2017;
 class VehicleNoise : public Component {
 public:
     std::shared_ptr<const AudioClip> loadClip, squealClip, windClip, knockClip;
-    float loadVolume = 0.7f;    // of the roar at full throttle and full revs [Limit: 0 to 1]
+    float loadVolume = 1;       // of the roar at full throttle and full revs [Limit: 0 to 1]
     float squealVolume = 0.8f;  // at full slip [Limit: 0 to 1]
     float windVolume = 0.55f;   // at windSpeed [Limit: 0 to 1]
     float windSpeed = 60;       // m/s at which the wind is at its loudest [Limit: > 0]

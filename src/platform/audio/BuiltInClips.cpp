@@ -161,7 +161,7 @@ std::vector<float> MakeEngineLoad() {
             return a * (0.8 * burst + bark);
         });
     }
-    return b.Finish(0.8f);
+    return b.Finish(0.95f);
 }
 
 // Rubber scrubbing over asphalt: a screech near 900 Hz with its overtones, its pitch wavering
