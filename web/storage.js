@@ -3,10 +3,11 @@
 (function () {
   var folder = '/home/web_user/.local/share/skidline';
   var writing = false, again = false;
-  Module.skidlineStorage = { saves: 0, failures: 0, mounted: false };
+  Module.skidlineStorage = { saves: 0, failures: 0, mounted: false, pending: false };
 
   function writeThrough() {
     if (!Module.skidlineStorage.mounted) return;
+    Module.skidlineStorage.pending = true;
     if (writing) { again = true; return; }
     writing = true;
     FS.syncfs(false, function (error) {
@@ -17,7 +18,7 @@
       } else {
         Module.skidlineStorage.saves++;
       }
-      if (again) { again = false; writeThrough(); }
+      if (again) { again = false; writeThrough(); } else { Module.skidlineStorage.pending = false; }
     });
   }
   Module.skidlineWriteThrough = writeThrough;

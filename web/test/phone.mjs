@@ -170,15 +170,14 @@ async function playThrough(browser) {
 
   console.log('phone: a drift, banked with the on-screen controls');
   const before = await game.stored('TotalScores');
+  const savesBefore = await game.page.evaluate(() => Module.skidlineStorage.saves);
   const banked = await drift(game, await controlBoxes(game), before);
   console.log(`  banked total ${before} -> ${banked}`);
   await game.shot('drift-banked');
-  // The periodic save writes the database through to IndexedDB.
-  await until('the save written through', async () => {
-    const saved = await game.page.evaluate(() => Module.skidlineStorage.saves);
-    await sleep(1500);
-    return (await game.page.evaluate(() => Module.skidlineStorage.saves)) > saved || null;
-  }, 20);
+  // The periodic save (at most a second after the change) writes the database through to IndexedDB.
+  await sleep(1500);
+  await until('the save written through', () => game.page.evaluate((n) =>
+    !Module.skidlineStorage.pending && Module.skidlineStorage.saves > n, savesBefore), 30);
 
   console.log('phone: reload');
   await game.page.reload({ waitUntil: 'load' });
@@ -190,6 +189,20 @@ async function playThrough(browser) {
   if (kept !== banked) throw new Error(`after the reload the stored total is ${kept}, not ${banked}`);
   if ((await game.state()).form) throw new Error('after the reload the consent form asks again');
   console.log(`  stored total after the reload: ${kept}`);
+
+  console.log('phone: the page hidden is the game paused, shown again resumed');
+  const other = await browser.newPage();
+  await other.bringToFront();
+  const hidden = await game.page.evaluate(() => document.visibilityState);
+  const pausedWhileHidden = (await game.state()).paused;
+  await game.page.bringToFront();
+  await other.close();
+  await game.waitFrames(5);
+  // A return to the game may bring the app-open advertisement, as on a phone.
+  await game.clearCovers();
+  const resumed = !(await game.state()).paused;
+  if (hidden !== 'hidden' || !pausedWhileHidden || !resumed)
+    throw new Error(`page ${hidden}: paused ${pausedWhileHidden}; shown again: resumed ${resumed}`);
   await game.page.close();
 }
 

@@ -22,6 +22,23 @@ constexpr int kPausedWaitMilliseconds = 0;  // the page's frame must not block; 
 constexpr int kPausedWaitMilliseconds = 250;
 #endif
 constexpr const char* kTitle = "Skidline";
+
+#ifdef __EMSCRIPTEN__
+struct PageVisibility {
+    EventPump* events;
+    World* world;
+};
+
+// The browser calls for no frame while the page is hidden, so its hiding and showing are acted on
+// as the browser tells them (the pause saves then), not in a frame that would come only on return.
+int ActOnPageVisibility(void* data, SDL_Event* e) {
+    if (e->type != SDL_WINDOWEVENT || (e->window.event != SDL_WINDOWEVENT_HIDDEN && e->window.event != SDL_WINDOWEVENT_SHOWN))
+        return 1;
+    const auto* page = static_cast<const PageVisibility*>(data);
+    page->events->Handle(*page->world, *e);
+    return 0;
+}
+#endif
 }  // namespace
 
 // In the order they are made; the window goes last, after everything that draws in its context.
@@ -31,6 +48,9 @@ struct GameWindow::Parts {
     std::unique_ptr<EventPump> events;
     std::unique_ptr<Renderer> renderer;
     std::unique_ptr<UiLayer> ui;
+#ifdef __EMSCRIPTEN__
+    PageVisibility page;
+#endif
 
     void Resized() {
         window->ReportSize();
@@ -59,6 +79,10 @@ std::unique_ptr<GameWindow> GameWindow::Open(World& world, Screen& screen, const
     });
     p->Resized();
 
+#ifdef __EMSCRIPTEN__
+    p->page = {p->events.get(), &world};
+    SDL_SetEventFilter(ActOnPageVisibility, &p->page);
+#endif
     world.Provide(*p->renderer);
     world.AddSystem(*p->events);
     world.AddSystem(*p->renderer);
@@ -73,7 +97,11 @@ std::unique_ptr<GameWindow> GameWindow::Open(World& world, Screen& screen, const
 
 GameWindow::GameWindow(std::unique_ptr<Parts> parts) : parts_(std::move(parts)), lastFrame_(SDL_GetPerformanceCounter()) {}
 
-GameWindow::~GameWindow() = default;
+GameWindow::~GameWindow() {
+#ifdef __EMSCRIPTEN__
+    SDL_SetEventFilter(nullptr, nullptr);
+#endif
+}
 
 bool GameWindow::quitRequested() const { return parts_->events->quitRequested(); }
 
