@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <limits>
 
 #include "platform/core/DebugDraw.h"
@@ -14,6 +17,12 @@
 #include "platform/nav/NavMeshObstacle.h"
 #include "platform/nav/NavMeshSettings.h"
 #include "platform/physics/RigidBody.h"
+
+#ifndef __EMSCRIPTEN__
+// Declared by Detour's header only when the including code keeps assertions; Debian's Detour is
+// built with them, the browser build's without.
+void dtAssertFailSetCustom(void (*fail)(const char* expression, const char* file, int line));
+#endif
 
 namespace skid {
 
@@ -232,7 +241,22 @@ void Navigation::Backend::Triangulate() {
 
 // ---------------------------------------------------------------- service
 
-Navigation::Navigation() : backend_(std::make_unique<Backend>()) {}
+// Detour's corridor refuses a path that fills it to its last place, though such a path fits: the
+// crowd makes one for a destination far beyond its search, and the refusal aborted the game. Any
+// other assertion stops the game as Detour's own would.
+namespace {
+[[maybe_unused]] void OnDetourAssertion(const char* expression, const char* file, int line) {
+    if (std::strcmp(expression, "npath < m_maxPath") == 0 && std::strstr(file, "DetourPathCorridor")) return;
+    std::fprintf(stderr, "%s:%d: Detour assertion failed: %s\n", file, line, expression);
+    std::abort();
+}
+}  // namespace
+
+Navigation::Navigation() : backend_(std::make_unique<Backend>()) {
+#ifndef __EMSCRIPTEN__
+    dtAssertFailSetCustom(OnDetourAssertion);
+#endif
+}
 
 Navigation::~Navigation() = default;
 
