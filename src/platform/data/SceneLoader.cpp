@@ -5,6 +5,7 @@
 #include <limits>
 #include <nlohmann/json.hpp>
 #include <optional>
+#include <set>
 #include <sstream>
 
 #include "platform/core/SceneObject.h"
@@ -52,11 +53,18 @@ constexpr int kMaxNesting = 128;
 constexpr std::size_t kMaxTemplateNesting = 16;
 
 json ParseFile(const std::string& label, std::string_view text) {
+    // The parser keeps the last of two equal keys, so a second "children" silently dropped the
+    // first one's objects: the keys of each open object are kept to refuse that.
+    std::vector<std::set<std::string>> openKeys;
     try {
-        return json::parse(text.begin(), text.end(), [&label](int depth, json::parse_event_t event, json&) {
+        return json::parse(text.begin(), text.end(), [&](int depth, json::parse_event_t event, json& parsed) {
             const bool opens = event == json::parse_event_t::object_start || event == json::parse_event_t::array_start;
             if (opens && depth >= kMaxNesting)
                 throw Refusal{Where{label}.Say("values nested more than " + std::to_string(kMaxNesting) + " deep")};
+            if (event == json::parse_event_t::object_start) openKeys.emplace_back();
+            if (event == json::parse_event_t::object_end) openKeys.pop_back();
+            if (event == json::parse_event_t::key && !openKeys.back().insert(parsed.get<std::string>()).second)
+                throw Refusal{Where{label}.Say("the key \"" + parsed.get<std::string>() + "\" is given twice in one object")};
             return true;
         });
     } catch (const json::exception& e) {  // syntax, and numbers beyond double range
